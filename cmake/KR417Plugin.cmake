@@ -1,0 +1,62 @@
+# The plug-in (Standalone, VST3, LV2) on Debian's JUCE 7.0.5.
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+
+juce_add_plugin(KR417
+    PRODUCT_NAME "KR-417 Squelchforge"
+    VERSION ${PROJECT_VERSION}
+    COMPANY_NAME "Squelchforge Audio"
+    COMPANY_EMAIL "dev@squelchforge.example"
+    COMPANY_WEBSITE "https://squelchforge.example"
+    BUNDLE_ID "example.squelchforge.kr417"
+    PLUGIN_MANUFACTURER_CODE Sqfg
+    PLUGIN_CODE K417
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    FORMATS Standalone VST3 LV2
+    LV2URI "https://squelchforge.example/plugins/kr417")
+
+# Debian's JUCE ignores LV2URI and falls back to a relative one; saved sessions need an
+# absolute URI that never changes.
+set(KR417_LV2_URI "https://squelchforge.example/plugins/kr417")
+
+set(KR417_SOURCES
+    source/core/KR417Processor.cpp
+    source/core/ParameterLayout.cpp
+    source/core/BlockProcessing.cpp
+    source/core/NoteHandling.cpp
+    source/core/SequencerPlayback.cpp
+    source/core/ParameterHandles.cpp
+    source/core/PatternExchange.cpp
+    source/dsp/EffectsChain.cpp)
+target_sources(KR417 PRIVATE ${KR417_SOURCES})
+set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
+    "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
+
+target_include_directories(KR417 PUBLIC ${CMAKE_SOURCE_DIR}/source)
+
+target_compile_definitions(KR417
+    PUBLIC
+        JucePlugin_LV2URI="${KR417_LV2_URI}"
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_link_libraries(KR417
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        kr417_dsp
+        kr417_sequencer
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags
+        juce::juce_recommended_warning_flags)

@@ -1,0 +1,156 @@
+#include "core/KR417Processor.h"
+
+#include "dsp/SoftClip.h"
+
+#include <cmath>
+
+void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    buffer.clear();
+
+    patternExchange.applyReplacement (patterns);
+    handleGenerateRequest();
+    patternExchange.publishIfDue (patterns);
+
+    const bool seqOn = params.sequencerOn();
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    const auto host = readHostPosition();
+    const bool sequencerRuns = seqOn && host.isPlaying;
+
+    BlockEventList events;
+    collectMidi (midi, numSamples, events);
+
+    const auto sequencer = params.sequencer();
+    const auto clock = kr417::makeStepClock (sequencer.division, sequencer.length, sequencer.gatePercent,
+                                             sampleRate, host.bpm);
+    runStepClock (clock, host, sequencerRuns, numSamples, events);
+    events.sortByOffset();
+
+    auto controls = prepareBlockControls (params.voice(), sampleRate);
+    const bool poly = params.poly();
+    prepareVoices (controls, poly);
+    modulation.beginBlock (controls);
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    int nextEvent = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (; nextEvent < events.size() && events[nextEvent].sampleOffset <= i; ++nextEvent)
+        {
+            const auto& event = events[nextEvent];
+            if (event.kind == BlockEventKind::Step)
+                handleStepEvent (event.data1, clock);
+            else
+                handleNoteEvent (event, sequencerRuns, poly);
+        }
+
+        advanceGateCountdown();
+        modulation.advance (controls);
+
+        float sum = 0.0f;
+        double energy = 0.0;
+        for (auto& voice : voices)
+        {
+            if (! voice.isSounding())
+                continue;
+            sum += voice.renderSample (controls.voice);
+            energy += juce::jlimit (0.0, 1.0, static_cast<double> (voice.ampEnv.value));
+        }
+
+        outputNormaliser += (1.0 / std::sqrt (std::max (energy, 1.0)) - outputNormaliser) * 0.002;
+        const float noise = noiseRandom.nextFloat();
+        const float y = static_cast<float> (outputNormaliser) * sum + controls.gritAmplitude * (2.0f * noise - 1.0f);
+        const float out = softClip (y);
+
+        left[i] = out;
+        if (right != nullptr)
+            right[i] = out;
+    }
+
+    effects.process (buffer, params.effects(), host.bpm);
+}
+
+void KR417Processor::handleGenerateRequest()
+{
+    const float g = params.generate();
+    bool generate = false;
+    if (g > 0.5f && previousGenerateValue <= 0.5f)
+        generate = true;
+    else
+        generate = generateRequested.exchange (false);
+    previousGenerateValue = g;
+
+    if (generate)
+        generatePatterns();
+}
+
+void KR417Processor::generatePatterns()
+{
+    patterns.generatePatterns (0.25f);
+    patternExchange.publish (patterns);
+    for (auto& step : stepDisplay)
+    {
+        step.note.exchange (-1);
+        step.gate.exchange (0);
+    }
+}
+
+KR417Processor::HostPosition KR417Processor::readHostPosition()
+{
+    HostPosition host;
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            host.isPlaying = position->getIsPlaying();
+            if (const auto ppq = position->getPpqPosition())
+                host.ppq = *ppq;
+            if (const auto bpm = position->getBpm())
+                host.bpm = *bpm;
+        }
+    }
+    hostIsPlaying = host.isPlaying;
+    return host;
+}
+
+void KR417Processor::collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events)
+{
+    for (const auto metadata : midi)
+    {
+        if (events.isFull())
+            return;
+
+        const auto message = metadata.getMessage();
+        const int offset = juce::jlimit (0, std::max (numSamples - 1, 0), metadata.samplePosition);
+
+        if (message.isNoteOn())
+            events.add ({ offset, BlockEventKind::NoteOn, message.getNoteNumber(), message.getVelocity() });
+        else if (message.isNoteOff())
+            events.add ({ offset, BlockEventKind::NoteOff, message.getNoteNumber(), 0 });
+        else if (message.isProgramChange())
+        {
+            pendingProgram.exchange (message.getProgramChangeNumber());
+            triggerAsyncUpdate();
+        }
+    }
+}
+
+void KR417Processor::prepareVoices (const BlockControls& controls, bool poly)
+{
+    if (! poly)
+        for (int v = 1; v < numVoices; ++v)
+            if (voices[static_cast<size_t> (v)].active)
+                releaseVoice (v);
+
+    for (size_t v = 0; v < voices.size(); ++v)
+    {
+        auto& voice = voices[v];
+        if (! voice.active && voice.ampEnv.stage == Envelope::Idle && voiceNotes[v].load() >= 0)
+            voiceNotes[v].exchange (-1);
+        updateVoiceForBlock (voice, controls);
+    }
+}

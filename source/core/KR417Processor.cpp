@@ -1,0 +1,84 @@
+#include "core/KR417Processor.h"
+
+#include "core/ParameterLayout.h"
+
+#include <random>
+
+namespace
+{
+kr417::PatternBanks freshlyGeneratedPatterns()
+{
+    kr417::PatternBanks banks;
+    banks.seed (std::random_device {}());
+    banks.generatePatterns (0.25f);
+    return banks;
+}
+} // namespace
+
+KR417Processor::KR417Processor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+      patterns (freshlyGeneratedPatterns()),
+      params (parameters),
+      patternExchange (patterns)
+{
+    for (auto& slot : voiceNotes)
+        slot.store (-1);
+    noiseRandom.setSeedRandomly();
+}
+
+KR417Processor::~KR417Processor() = default;
+
+const juce::String KR417Processor::getName() const { return "KR-417 Squelchforge"; }
+
+void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    effects.prepare (newSampleRate, maximumBlockSize);
+    for (auto& voice : voices)
+        voice.resetForPlayback();
+    currentStep = -1;
+}
+
+void KR417Processor::releaseResources() {}
+
+double KR417Processor::getTailLengthSeconds() const { return 0.5; }
+bool KR417Processor::acceptsMidi() const { return true; }
+bool KR417Processor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* KR417Processor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KR417Processor::hasEditor() const { return true; }
+
+int KR417Processor::getNumPrograms() { return 128; }
+int KR417Processor::getCurrentProgram() { return currentProgram; }
+
+void KR417Processor::setCurrentProgram (int index)
+{
+    if (index == currentProgram)
+        return;
+    pendingProgram.exchange (index);
+    triggerAsyncUpdate();
+}
+
+const juce::String KR417Processor::getProgramName (int) { return "-"; }
+void KR417Processor::changeProgramName (int, const juce::String&) {}
+
+void KR417Processor::getStateInformation (juce::MemoryBlock&) {}
+void KR417Processor::setStateInformation (const void*, int) {}
+
+void KR417Processor::handleAsyncUpdate() {}
+
+bool KR417Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KR417Processor();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/BlockEvent.h"
+#include "core/ParameterHandles.h"
+#include "core/PatternExchange.h"
+#include "core/StepInfo.h"
+#include "dsp/BlockControls.h"
+#include "dsp/EffectsChain.h"
+#include "dsp/GlobalModulation.h"
+#include "dsp/SynthVoice.h"
+#include "sequencer/PatternBanks.h"
+#include "sequencer/StepClock.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class KR417Processor : public juce::AudioProcessor,
+                       public juce::AsyncUpdater
+{
+public:
+    static constexpr int numVoices = 6;
+
+    KR417Processor();
+    ~KR417Processor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void handleAsyncUpdate() override;
+
+    // A consistent copy of the stored patterns, for savers and the MIDI export.
+    PatternExchange::Blob currentPatternBlob() { return patternExchange.current(); }
+    // Replaces the stored patterns; safe while audio is running.
+    void replacePatterns (const PatternExchange::Blob& blob) { patternExchange.replace (blob); }
+
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+    std::array<std::atomic<int32_t>, numVoices> voiceNotes;
+    std::array<StepInfo, 16> stepDisplay;
+    int32_t programChangeCount = 0;
+    juce::String programChangeName;
+    std::array<SynthVoice, numVoices> voices;
+    int64_t triggerCounter = 0;
+    double outputNormaliser = 1.0;
+    kr417::PatternBanks patterns;
+    juce::Random noiseRandom;
+    double sampleRate = 48000.0;
+    GlobalModulation modulation; // the LFO phase and the smoothed base cutoff
+    int32_t gateCountdown = -1;
+    EffectsChain effects;
+    int32_t currentStep = -1;
+    bool sequencerWasRunning = false;
+    bool hostIsPlaying = false;
+    float previousGenerateValue = 0.0f;
+    std::atomic<bool> generateRequested { false };
+    int32_t heldNote = -1;
+    std::atomic<int32_t> pendingProgram { -1 };
+    int32_t currentProgram = 0;
+
+private:
+    struct HostPosition
+    {
+        bool isPlaying = false;
+        double ppq = 0.0;
+        double bpm = 120.0;
+    };
+
+    // block processing
+    void handleGenerateRequest();
+    HostPosition readHostPosition();
+    void collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events);
+    void prepareVoices (const BlockControls& controls, bool poly);
+    void generatePatterns();
+
+    // note handling
+    void triggerVoice (int voiceIndex, int note, bool slide, bool accent);
+    void releaseVoice (int voiceIndex);
+    int findVoiceForNote (int note) const;
+    void handleNoteEvent (const BlockEvent& event, bool sequencerRuns, bool poly);
+
+    // sequencer playback
+    void runStepClock (const kr417::StepClock& clock, const HostPosition& host, bool sequencerRuns,
+                       int numSamples, BlockEventList& events);
+    void handleStepEvent (int step, const kr417::StepClock& clock);
+    void triggerStep (int step);
+    void advanceGateCountdown();
+
+    const ParameterHandles params;
+    PatternExchange patternExchange;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dsp/EffectsChain.h"
+#include "dsp/SynthVoice.h"
+#include "dsp/VoiceParameters.h"
+#include "sequencer/SequencerSettings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The raw values of the parameters the audio thread reads, looked up once by id so that a
+// block reads atomics instead of searching the tree.
+class ParameterHandles
+{
+public:
+    explicit ParameterHandles (juce::AudioProcessorValueTreeState& tree);
+
+    VoiceParameters voice() const noexcept;
+    EffectsParameters effects() const noexcept;
+    kr417::SequencerSettings sequencer() const noexcept;
+    TriggerSettings trigger (double sampleRate) const noexcept;
+
+    bool sequencerOn() const noexcept { return isOn (seqOn); }
+    bool poly() const noexcept { return isOn (polyMode); }
+    float generate() const noexcept { return generateValue->load(); }
+
+private:
+    static bool isOn (const std::atomic<float>* value) noexcept { return value->load() > 0.5f; }
+    static int asInt (const std::atomic<float>* value) noexcept { return static_cast<int> (value->load()); }
+
+    std::atomic<float> *model, *lfoRate, *vcoMod, *porta, *pwm, *pwmSource, *mixSquare, *mixSaw, *mixSub,
+        *mixAccent, *vcfFreq, *vcfRes, *vcfEnv, *vcfMod, *vcfKeyFollow, *vcaMode, *envAttack, *envDecay,
+        *envSustain, *envRelease, *seqOn, *seqMode, *seqNotes, *seqLength, *seqGate, *seqDiv, *seqAccent,
+        *seqSlide, *seqKey, *seqMinor, *generateValue, *fxOn, *satch, *delTime, *delFb, *delMix, *fxSync,
+        *revTime, *revSize, *revMix, *bbTriangle, *bbDrive, *bbDistortion, *bbCutoffStep, *secLfo, *secVco,
+        *secMixer, *secVcf, *secVca, *secEnv, *polyMode, *grit, *volume;
+};

@@ -1,0 +1,58 @@
+#include "core/KR417Processor.h"
+
+#include "sequencer/SequencerStep.h"
+
+void KR417Processor::runStepClock (const kr417::StepClock& clock, const HostPosition& host, bool sequencerRuns,
+                                   int numSamples, BlockEventList& events)
+{
+    if (sequencerRuns)
+    {
+        kr417::forEachStepInBlock (clock, host.ppq, numSamples, currentStep, [&events] (int offset, int step)
+                                   { return events.add ({ offset, BlockEventKind::Step, step, 0 }); });
+    }
+    else if (sequencerWasRunning)
+    {
+        // The transport stopped or the sequencer was switched off: let every held note go.
+        for (int v = 0; v < numVoices; ++v)
+            if (voices[static_cast<size_t> (v)].active)
+                releaseVoice (v);
+        currentStep = -1;
+        gateCountdown = -1;
+    }
+    sequencerWasRunning = sequencerRuns;
+}
+
+void KR417Processor::handleStepEvent (int step, const kr417::StepClock& clock)
+{
+    currentStep = step;
+    triggerStep (step);
+    const bool ties = voices[0].active && kr417::nextStepTies (patterns, step, params.sequencer());
+    gateCountdown = kr417::gateCountdownForStep (clock, voices[0].active, ties);
+}
+
+void KR417Processor::triggerStep (int step)
+{
+    const auto resolved = kr417::resolveStep (patterns, step, params.sequencer(), heldNote);
+    auto& display = stepDisplay[static_cast<size_t> (step & 15)];
+
+    if (resolved.rhythm.gate == 0)
+    {
+        display.gate.exchange (0);
+        display.note.exchange (-1);
+        if (voices[0].active)
+            releaseVoice (0);
+        return;
+    }
+
+    display.note.exchange (resolved.note);
+    display.gate.exchange (resolved.rhythm.gate);
+    display.accent.exchange (resolved.rhythm.accent ? 1 : 0);
+    display.slide.exchange (resolved.rhythm.slide ? 1 : 0);
+    triggerVoice (0, resolved.note, resolved.rhythm.slide, resolved.rhythm.accent);
+}
+
+void KR417Processor::advanceGateCountdown()
+{
+    if (gateCountdown > 0 && --gateCountdown == 0)
+        releaseVoice (0);
+}

@@ -1,0 +1,212 @@
+#include "dsp/SoftClip.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+float peakOf (const juce::AudioBuffer<float>& buffer, int channel = 0)
+{
+    return buffer.getMagnitude (channel, 0, buffer.getNumSamples());
+}
+
+// Effects off, sequencer off: what leaves the voice section is what comes out.
+void isolateVoiceSection (ProcessorHarness& h)
+{
+    h.set ("fx_on", 0.0f);
+    h.set ("seq_on", 0.0f);
+}
+} // namespace
+
+TEST (BlockProcessing, GritIsAFaintNoiseFloorAndZeroGritIsSilence)
+{
+    ProcessorHarness h;
+    isolateVoiceSection (h);
+
+    const auto noisy = h.render (48000);
+    const float ceiling = 3.0f * std::pow (10.0f, -3.9f);
+    EXPECT_LE (peakOf (noisy), ceiling);
+    EXPECT_GT (peakOf (noisy), 0.95f * ceiling);
+
+    h.set ("grit", 0.0f);
+    const auto silent = h.render (4800);
+    EXPECT_EQ (peakOf (silent), 0.0f);
+}
+
+TEST (BlockProcessing, SoftClipLeavesQuietSignalsAndLimitsLoudOnes)
+{
+    EXPECT_EQ (softClip (0.5f), 0.5f);
+    EXPECT_EQ (softClip (-0.9f), -0.9f);
+    EXPECT_NEAR (softClip (1.0f), 0.9 + 0.1 * std::tanh (0.2), 1e-6);
+    EXPECT_NEAR (softClip (-1.0f), -(0.9 + 0.1 * std::tanh (0.2)), 1e-6);
+    EXPECT_LE (softClip (1.0e6f), 1.0f);
+}
+
+TEST (BlockProcessing, StereoChannelsAreIdenticalAndMonoGetsChannelZero)
+{
+    ProcessorHarness h;
+    isolateVoiceSection (h);
+    const auto stereo = h.render (4096, ProcessorHarness::noteOn (48, 110));
+    EXPECT_GT (peakOf (stereo), 0.01f);
+    for (int i = 0; i < stereo.getNumSamples(); ++i)
+        ASSERT_EQ (stereo.getSample (0, i), stereo.getSample (1, i));
+
+    const auto mono = h.render (4096, {}, 1);
+    EXPECT_GT (peakOf (mono), 0.01f);
+}
+
+TEST (BlockProcessing, GenerateRegeneratesOnTheRisingEdgeOnly)
+{
+    ProcessorHarness h;
+    h.render (16);
+    auto previous = h.processor.currentPatternBlob();
+    const auto regenerated = [&]
+    {
+        const auto now = h.processor.currentPatternBlob();
+        const bool changed = now != previous;
+        previous = now;
+        return changed;
+    };
+
+    h.set ("generate", 1.0f);
+    h.render (16);
+    EXPECT_TRUE (regenerated());
+    h.render (16);
+    EXPECT_FALSE (regenerated());
+    h.set ("generate", 0.0f);
+    h.render (16);
+    EXPECT_FALSE (regenerated());
+    h.set ("generate", 1.0f);
+    h.render (16);
+    EXPECT_TRUE (regenerated());
+}
+
+TEST (BlockProcessing, RandomizeDuringARisingEdgeGeneratesInThisBlockAndTheNext)
+{
+    ProcessorHarness h;
+    h.render (16);
+    auto previous = h.processor.currentPatternBlob();
+
+    h.processor.generateRequested = true;
+    h.set ("generate", 1.0f);
+    h.render (16);
+    EXPECT_TRUE (h.processor.generateRequested.load());
+    auto afterEdge = h.processor.currentPatternBlob();
+    EXPECT_NE (afterEdge, previous);
+
+    h.render (16);
+    EXPECT_FALSE (h.processor.generateRequested.load());
+    EXPECT_NE (h.processor.currentPatternBlob(), afterEdge);
+}
+
+TEST (BlockProcessing, GeneratingClearsThePublishedStepNotes)
+{
+    ProcessorHarness h;
+    h.processor.stepDisplay[3].note = 50;
+    h.processor.stepDisplay[3].gate = 1;
+    h.processor.stepDisplay[3].accent = 1;
+    h.processor.generateRequested = true;
+    h.render (8);
+    EXPECT_EQ (h.processor.stepDisplay[3].note.load(), -1);
+    EXPECT_EQ (h.processor.stepDisplay[3].gate.load(), 0);
+    EXPECT_EQ (h.processor.stepDisplay[3].accent.load(), 1);
+}
+
+TEST (BlockProcessing, EventsBeyondTheCapAreIgnored)
+{
+    for (const int fillers : { 189, 190 })
+    {
+        SCOPED_TRACE (fillers);
+        ProcessorHarness h;
+        isolateVoiceSection (h);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < fillers; ++i)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 1);
+        midi.addEvent (juce::MidiMessage::programChange (1, 7), 2);
+        h.render (64, midi);
+
+        const bool underCap = fillers < 190;
+        EXPECT_EQ (h.processor.voiceNotes[0].load(), underCap ? 60 : -1);
+        EXPECT_EQ (h.processor.pendingProgram.load(), underCap ? 7 : -1);
+        h.processor.cancelPendingUpdate();
+    }
+}
+
+TEST (BlockProcessing, NoteOnAndOffAtOneOffsetActInMidiOrder)
+{
+    for (const bool offFirst : { false, true })
+    {
+        ProcessorHarness h;
+        isolateVoiceSection (h);
+        juce::MidiBuffer midi;
+        if (offFirst)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 10);
+        if (! offFirst)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
+        h.render (64, midi);
+        EXPECT_EQ (h.processor.voices[0].active, offFirst);
+    }
+}
+
+TEST (BlockProcessing, MidiPositionsOutsideTheBlockAreClampedToIt)
+{
+    ProcessorHarness h;
+    isolateVoiceSection (h);
+    h.render (64, ProcessorHarness::noteOn (60, 100, 5000));
+    EXPECT_TRUE (h.processor.voices[0].active);
+    EXPECT_EQ (h.processor.voiceNotes[0].load(), 60);
+}
+
+TEST (BlockProcessing, ZeroLengthBlockDropsNotesButKeepsProgramChangeAndGenerate)
+{
+    ProcessorHarness h;
+    isolateVoiceSection (h);
+    const auto before = h.processor.currentPatternBlob();
+
+    juce::MidiBuffer midi = ProcessorHarness::noteOn (60);
+    midi.addEvent (juce::MidiMessage::programChange (1, 3), 0);
+    h.processor.generateRequested = true;
+    h.render (0, midi);
+
+    EXPECT_FALSE (h.processor.voices[0].active);
+    EXPECT_EQ (h.processor.pendingProgram.load(), 3);
+    EXPECT_NE (h.processor.currentPatternBlob(), before);
+    h.processor.cancelPendingUpdate();
+}
+
+TEST (BlockProcessing, ControllersPitchBendAndAllNotesOffAreIgnored)
+{
+    ProcessorHarness h;
+    isolateVoiceSection (h);
+    h.render (64, ProcessorHarness::noteOn (60));
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 1);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 2);
+    h.render (64, midi);
+    EXPECT_TRUE (h.processor.voices[0].active);
+    EXPECT_EQ (h.processor.voiceNotes[0].load(), 60);
+}
+
+TEST (BlockProcessing, EveryBlockSizeAndSampleRateRendersFiniteAudio)
+{
+    for (const double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ProcessorHarness h (rate, 8192);
+        h.set ("seq_on", 1.0f);
+        h.startTransport (125.0);
+        h.set ("vcf_res", 10.0f);
+        for (const int size : { 1, 0, 7, 8192, 333 })
+        {
+            const auto buffer = h.render (size);
+            for (int i = 0; i < size; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+            EXPECT_LE (peakOf (buffer), 1.0f);
+        }
+    }
+}

@@ -1,0 +1,124 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct LiveNotes : ProcessorHarness
+{
+    explicit LiveNotes (bool poly)
+    {
+        set ("seq_on", 0.0f);
+        set ("poly", poly ? 1.0f : 0.0f);
+    }
+
+    void down (int note, int velocity = 100) { render (32, noteOn (note, velocity)); }
+    void up (int note) { render (32, noteOff (note)); }
+    int voiceOf (int note) const
+    {
+        for (int v = 0; v < KR417Processor::numVoices; ++v)
+            if (processor.voiceNotes[static_cast<size_t> (v)].load() == note)
+                return v;
+        return -1;
+    }
+};
+} // namespace
+
+TEST (NoteHandling, MonoFollowsOnlyTheMostRecentKey)
+{
+    LiveNotes h (false);
+    h.down (45);
+    h.down (50);
+    h.up (45); // an older key: nothing happens
+    EXPECT_TRUE (h.processor.voices[0].active);
+    EXPECT_EQ (h.processor.voiceNotes[0].load(), 50);
+    h.up (50);
+    EXPECT_FALSE (h.processor.voices[0].active);
+    EXPECT_EQ (h.processor.voiceNotes[0].load(), -1);
+
+    h.down (45);
+    h.down (50);
+    h.up (50); // the newest key releases the voice although 45 is still down
+    EXPECT_FALSE (h.processor.voices[0].active);
+    EXPECT_EQ (h.processor.heldNote, -1);
+    h.render (64);
+    EXPECT_FALSE (h.processor.voices[0].active);
+}
+
+TEST (NoteHandling, PolyFillsVoicesInOrderThenStealsTheOldest)
+{
+    LiveNotes h (true);
+    for (int i = 0; i < 6; ++i)
+    {
+        h.down (40 + i);
+        EXPECT_EQ (h.voiceOf (40 + i), i);
+    }
+    h.down (60);
+    EXPECT_EQ (h.voiceOf (60), 0);
+
+    const auto ageBefore = h.processor.voices[3].age;
+    h.down (43); // the same key again retriggers its own voice
+    EXPECT_EQ (h.voiceOf (43), 3);
+    EXPECT_GT (h.processor.voices[3].age, ageBefore);
+}
+
+TEST (NoteHandling, PolyTakesAFreeVoiceBeforeAReleasedButAudibleOne)
+{
+    LiveNotes h (true);
+    h.set ("env_r", 10.0f);
+    h.down (40);
+    h.up (40);
+    ASSERT_TRUE (h.processor.voices[0].isSounding());
+    h.down (41);
+    EXPECT_EQ (h.voiceOf (41), 1);
+}
+
+TEST (NoteHandling, PolyOffReleasesTheExtraVoicesNextBlock)
+{
+    LiveNotes h (true);
+    h.down (40);
+    h.down (41);
+    ASSERT_TRUE (h.processor.voices[1].active);
+    h.set ("poly", 0.0f);
+    h.render (32);
+    EXPECT_FALSE (h.processor.voices[1].active);
+    EXPECT_TRUE (h.processor.voices[0].active);
+}
+
+TEST (NoteHandling, VelocityAbove100Accents)
+{
+    for (const auto& [velocity, accented] : { std::pair { 100, false }, std::pair { 101, true } })
+    {
+        LiveNotes h (false);
+        h.down (48, velocity);
+        EXPECT_EQ (h.processor.voices[0].accentTarget > 0.0f, accented) << velocity;
+    }
+}
+
+TEST (NoteHandling, WhileTheSequencerRunsLiveNotesOnlySetTheHeldNote)
+{
+    ProcessorHarness h;
+    h.set ("seq_on", 1.0f);
+    h.set ("poly", 1.0f);
+    h.startTransport (120.0);
+    h.render (32);
+    const auto triggers = h.processor.triggerCounter;
+
+    h.render (32, ProcessorHarness::noteOn (64));
+    EXPECT_EQ (h.processor.heldNote, 64);
+    EXPECT_EQ (h.processor.triggerCounter, triggers);
+    h.render (32, ProcessorHarness::noteOff (64));
+    EXPECT_EQ (h.processor.heldNote, -1);
+}
+
+TEST (NoteHandling, SilentVoicesHandBackTheirKeyboardSlot)
+{
+    LiveNotes h (false);
+    h.set ("env_r", 0.0f);
+    h.down (48);
+    h.processor.voices[0].release(); // released without the processor's wrapper
+    ASSERT_EQ (h.processor.voiceNotes[0].load(), 48);
+    h.render (48000);
+    h.render (32);
+    EXPECT_EQ (h.processor.voiceNotes[0].load(), -1);
+}

@@ -1,0 +1,93 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// Bank 2 ("seq_mode" 1) with every step sounding at one octave, so a pattern is recognisable
+// from any single step it plays.
+PatternExchange::Blob wholePatternAtOctave (int octave)
+{
+    kr417::PatternBanks banks;
+    banks.ownRhythm[2] = true;
+    for (int step = 0; step < 16; ++step)
+    {
+        banks.gates[kr417::PatternBanks::index (2, step)] = 1;
+        banks.octaves[kr417::PatternBanks::index (2, step)] = octave;
+    }
+    PatternExchange::Blob blob;
+    banks.saveToBlob (blob);
+    return blob;
+}
+} // namespace
+
+TEST (PatternExchange, ALoadIsVisibleToSaversAtOnceAndToPlaybackFromTheNextBlock)
+{
+    ProcessorHarness h;
+    const auto loaded = wholePatternAtOctave (1);
+    h.processor.replacePatterns (loaded);
+    EXPECT_EQ (h.processor.currentPatternBlob(), loaded);
+
+    h.render (8);
+    PatternExchange::Blob playing;
+    h.processor.patterns.saveToBlob (playing);
+    EXPECT_EQ (playing, loaded);
+    EXPECT_EQ (h.processor.currentPatternBlob(), loaded);
+}
+
+TEST (PatternExchange, AGenerationOnTheAudioThreadReachesSavers)
+{
+    ProcessorHarness h;
+    h.processor.replacePatterns (wholePatternAtOctave (0));
+    h.render (8);
+    h.processor.generateRequested = true;
+    h.render (8);
+    PatternExchange::Blob playing;
+    h.processor.patterns.saveToBlob (playing);
+    EXPECT_EQ (h.processor.currentPatternBlob(), playing);
+}
+
+// Loads race with playback and saving; every block must play one whole pattern, and every
+// saved copy must be one whole pattern.
+TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
+{
+    const PatternExchange::Blob low = wholePatternAtOctave (0), high = wholePatternAtOctave (1);
+
+    ProcessorHarness h (48000.0, 96000);
+    h.set ("seq_on", 1.0f);
+    h.set ("seq_mode", 1.0f);
+    h.set ("seq_div", 3.0f);
+    h.processor.replacePatterns (low);
+    h.startTransport (120.0);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> tornSaves { 0 };
+    std::thread loader ([&]
+    {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            h.processor.replacePatterns (i % 2 == 0 ? high : low);
+            const auto saved = h.processor.currentPatternBlob();
+            if (saved != low && saved != high)
+                ++tornSaves;
+        }
+    });
+
+    int mixedBlocks = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        h.render (96000); // exactly one pass over the sixteen steps
+        const int first = h.processor.stepDisplay[0].note.load();
+        for (const auto& step : h.processor.stepDisplay)
+            if (step.note.load() != first)
+                ++mixedBlocks;
+    }
+    done = true;
+    loader.join();
+
+    EXPECT_EQ (mixedBlocks, 0);
+    EXPECT_EQ (tornSaves.load(), 0);
+}

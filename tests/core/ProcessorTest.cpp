@@ -1,0 +1,59 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+TEST (Processor, AcceptsMonoAndStereoOutputsOnlyAndHasNoInput)
+{
+    KR417Processor processor;
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+
+    const auto supports = [&processor] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        return processor.checkBusesLayoutSupported (layout);
+    };
+    EXPECT_TRUE (supports (juce::AudioChannelSet::stereo()));
+    EXPECT_TRUE (supports (juce::AudioChannelSet::mono()));
+    EXPECT_FALSE (supports (juce::AudioChannelSet::quadraphonic()));
+}
+
+TEST (Processor, IdentifiesItselfToTheHost)
+{
+    KR417Processor processor;
+    EXPECT_EQ (processor.getName(), "KR-417 Squelchforge");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 0.5);
+    EXPECT_EQ (processor.getNumPrograms(), 128);
+}
+
+TEST (Processor, SelectingTheCurrentProgramAgainDoesNothing)
+{
+    KR417Processor processor;
+    processor.setCurrentProgram (processor.getCurrentProgram());
+    EXPECT_EQ (processor.pendingProgram.load(), -1);
+    EXPECT_FALSE (processor.isUpdatePending());
+
+    processor.setCurrentProgram (5);
+    EXPECT_EQ (processor.pendingProgram.load(), 5);
+    EXPECT_TRUE (processor.isUpdatePending());
+    processor.cancelPendingUpdate();
+}
+
+TEST (Processor, PrepareToPlayFreesEveryVoice)
+{
+    ProcessorHarness h;
+    h.set ("seq_on", 0.0f);
+    h.set ("poly", 1.0f);
+    h.render (64, ProcessorHarness::noteOn (60));
+    h.render (64, ProcessorHarness::noteOn (64));
+    ASSERT_TRUE (h.processor.voices[0].active);
+
+    h.processor.prepareToPlay (44100.0, 256);
+    for (const auto& voice : h.processor.voices)
+        EXPECT_FALSE (voice.active);
+    EXPECT_EQ (h.processor.currentStep, -1);
+}
