@@ -1,0 +1,137 @@
+#include "dsp/EffectsChain.h"
+
+#include "dsp/EffectsSaturation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+// Note lengths in quarter notes: a 32nd, a sixteenth triplet, a sixteenth, an eighth triplet,
+// a dotted sixteenth, an eighth, a quarter triplet, a dotted eighth, a quarter, a half, a whole.
+constexpr std::array<float, 11> delaySyncBeats { 0.125f, 1.0f / 6.0f, 0.25f, 1.0f / 3.0f, 0.375f, 0.5f,
+                                                 2.0f / 3.0f, 0.75f, 1.0f, 2.0f, 4.0f };
+
+constexpr double fallbackTempo = 120.0;
+constexpr double longestDelaySeconds = 1.9;
+constexpr float activeThreshold = 0.001f; // below this a stage is treated as off
+
+// A knob on 0..10 picks the nearest note length (halves round up).
+double syncedSeconds (float knob, double bpm)
+{
+    const auto index = static_cast<std::size_t> (std::round (juce::jlimit (0.0f, 10.0f, knob)));
+    return static_cast<double> (delaySyncBeats[index]) * 60.0 / bpm;
+}
+
+bool isOn (float switchValue) { return switchValue > 0.5f; }
+} // namespace
+
+void EffectsChain::prepare (double newSampleRate, int samplesPerBlock)
+{
+    sampleRate = newSampleRate;
+    // A 10 ms time constant for the switch, mix, feedback and saturation smoothing.
+    smoothingCoefficient = 1.0f - std::exp (-1.0f / (0.01f * static_cast<float> (sampleRate)));
+
+    delayLine.prepare ({ sampleRate, static_cast<juce::uint32> (std::max (samplesPerBlock, 0)), 2 });
+    delayLine.reset();
+    reverb.setSampleRate (sampleRate);
+    reverb.reset();
+}
+
+void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParameters& parameters, double bpm)
+{
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels == 0 || sampleRate <= 0.0)
+        return;
+
+    // A host that reports a tempo of 0 (or garbage) would otherwise make the delay time infinite.
+    const double tempo = (std::isfinite (bpm) && bpm > 0.0) ? bpm : fallbackTempo;
+    const bool on = isOn (parameters.fxOn);
+    const bool sync = isOn (parameters.fxSync);
+
+    const float saturationTarget = on ? parameters.satch / 10.0f : 0.0f;
+    const float delayMixTarget = on ? parameters.delMix / 10.0f : 0.0f;
+    const float feedbackTarget = parameters.delFb / 10.0f * 0.85f; // circulates even when off
+    const float fxOnTarget = on ? 1.0f : 0.0f;
+    const float reverbMix = on ? parameters.revMix / 10.0f : 0.0f;
+
+    // The delay time changes only at block boundaries, unsmoothed: the read position jumps.
+    delayLine.setDelay (static_cast<float> (delayInSamples (parameters, sync, tempo)));
+
+    const float c = smoothingCoefficient;
+    const int numSamples = buffer.getNumSamples();
+    float* const mono = buffer.getWritePointer (0);
+    float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothedSaturation += (saturationTarget - smoothedSaturation) * c;
+        smoothedFxOn += (fxOnTarget - smoothedFxOn) * c;
+        smoothedDelayMix += (delayMixTarget - smoothedDelayMix) * c;
+        smoothedFeedback += (feedbackTarget - smoothedFeedback) * c;
+
+        float x = mono[i];
+        if (smoothedSaturation > activeThreshold)
+            x = saturate (x, smoothedSaturation);
+
+        const float delayed = delayLine.popSample (0);
+        delayLine.pushSample (0, delayed * smoothedFeedback + x);
+        // At full mix the dry signal sits at half level under the echoes.
+        float y = x + (delayed - 0.5f * x) * smoothedDelayMix;
+
+        if (! std::isfinite (y))
+        {
+            delayLine.reset();
+            y = 0.0f;
+        }
+
+        mono[i] = y;
+        if (right != nullptr)
+            right[i] = y;
+    }
+
+    // Below the threshold the reverb is not run at all, so its tail waits unchanged.
+    if (reverbMix > activeThreshold)
+    {
+        reverb.setParameters (reverbParameters (parameters, sync, tempo, reverbMix, smoothedFxOn));
+        if (right != nullptr)
+            reverb.processStereo (mono, right, numSamples);
+        else
+            reverb.processMono (mono, numSamples);
+    }
+}
+
+double EffectsChain::delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const
+{
+    const double seconds = sync ? syncedSeconds (parameters.delTime, bpm)
+                                : static_cast<double> (parameters.delTime) / 10.0 * 0.9 + 0.02;
+    const double samples = sampleRate * seconds;
+    if (samples < 1.0)
+        return 1.0;
+    return std::min ({ samples, longestDelaySeconds * sampleRate,
+                       static_cast<double> (delayLine.getMaximumDelayInSamples()) });
+}
+
+juce::Reverb::Parameters EffectsChain::reverbParameters (const EffectsParameters& parameters, bool sync,
+                                                         double bpm, float mix, float fxOn)
+{
+    juce::Reverb::Parameters result;
+    if (sync)
+    {
+        // rev_time picks a note length that sets the room size; rev_size takes over the damping.
+        const double room = (2.0 * syncedSeconds (parameters.revTime, bpm) - 0.2) / 6.0;
+        result.roomSize = static_cast<float> (juce::jlimit (0.1, 1.0, room));
+        result.damping = 1.0f - 0.9f * parameters.revSize / 10.0f;
+    }
+    else
+    {
+        result.roomSize = parameters.revSize / 10.0f;
+        result.damping = 1.0f - 0.9f * parameters.revTime / 10.0f;
+    }
+    result.wetLevel = mix * 0.36f * fxOn;
+    result.dryLevel = (1.0f - mix * 0.35f * fxOn) * 0.5f;
+    result.width = 1.0f;
+    result.freezeMode = 0.0f;
+    return result;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+// Plain parameter values, defaults as in the parameter layout.
+struct EffectsParameters
+{
+    float fxOn = 1, satch = 0, delTime = 4, delFb = 3, delMix = 0, fxSync = 1, revTime = 4, revSize = 5, revMix = 0;
+};
+
+// The master effects over the finished voice mix: saturation, then a feedback delay, then a
+// reverb, switched together by fx_on. The signal is mono up to the reverb; the reverb runs in
+// stereo when the buffer has two channels.
+class EffectsChain
+{
+public:
+    static constexpr int maximumDelaySamples = 192000;
+
+    // Message thread: allocates the delay memory and clears the delay and the reverb. The
+    // smoothed controls keep their values.
+    void prepare (double sampleRate, int samplesPerBlock);
+
+    // Audio thread, once per block. bpm is the host tempo, or 120 when the host gives none.
+    void process (juce::AudioBuffer<float>& buffer, const EffectsParameters& parameters, double bpm);
+
+private:
+    double delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const;
+    static juce::Reverb::Parameters reverbParameters (const EffectsParameters& parameters, bool sync,
+                                                      double bpm, float mix, float fxOn);
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { maximumDelaySamples };
+    juce::Reverb reverb;
+    float smoothedSaturation = 0.0f;
+    float smoothedDelayMix = 0.0f;
+    float smoothedFeedback = 0.0f;
+    float smoothedFxOn = 0.0f;
+    double sampleRate = 0.0; // 0 until prepared
+    float smoothingCoefficient = 0.0f;
+};
