@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cmath>
+
+// Band-limited oscillator shapes. Phases and increments are in cycles (0..1, per sample); the
+// arithmetic is double, the sample handed on is float.
+
+// Two-sample polynomial correction of a unit step at phase 0: subtracting it from a falling
+// jump (or adding it to a rising one) rounds the edge over the samples either side.
+inline double polyBlepResidual (double t, double dt)
+{
+    if (t < dt)
+    {
+        const double u = t / dt;
+        return 2.0 * u - u * u - 1.0;
+    }
+    if (t > 1.0 - dt)
+    {
+        const double u = (t - 1.0) / dt;
+        return u * u + 2.0 * u + 1.0;
+    }
+    return 0.0;
+}
+
+// Rising ramp from -1 to +1, resetting at phase 0.
+inline float polyBlepSaw (double phase, double dt)
+{
+    return static_cast<float> ((2.0 * phase - 1.0) - polyBlepResidual (phase, dt));
+}
+
+// High for the first fraction `width` of the cycle: rising edge at phase 0, falling at `width`.
+inline float polyBlepPulse (double phase, double dt, double width)
+{
+    double fallPhase = phase + 1.0 - width;
+    if (fallPhase >= 1.0)
+        fallPhase -= 1.0;
+    const double naive = width > phase ? 1.0 : -1.0;
+    return static_cast<float> (naive + polyBlepResidual (phase, dt) - polyBlepResidual (fallPhase, dt));
+}
+
+// The "Bassboy" triangle, read off the main phase: +1 at phase 0, -1 at phase 0.5, with a touch of
+// cubic rounding at the tips. Not band-limited; its harmonics fall fast enough.
+inline float bassboyTriangle (double phase)
+{
+    const double tri = std::abs (phase - 0.5) * 4.0 - 1.0;
+    return static_cast<float> (0.05 * tri * tri * tri + 0.92 * tri);
+}

@@ -1,0 +1,161 @@
+#include "dsp/SynthVoice.h"
+
+#include "dsp/Breakpoints.h"
+#include "dsp/FilterCutoff.h"
+#include "dsp/LadderFilter.h"
+#include "dsp/ModelVoicing.h"
+#include "dsp/Oscillators.h"
+#include "dsp/PoleCascadeFilter.h"
+#include "dsp/StretchTuning.h"
+#include "dsp/VoiceModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr std::array<float, 3> portaKnobPositions { 2.0f, 5.0f, 8.0f };
+constexpr std::array<float, 3> portaTimeTable { 0.04f, 0.14f, 0.58f };
+
+// Smoothing per sample, independent of the sample rate.
+constexpr double accentSmoothing = 0.007;
+constexpr double vcaSmoothing = 0.03;
+
+constexpr double subPulseWidth = 0.497;
+constexpr double pulseWidthSwing = 0.36;
+constexpr double silentGain = 1.0e-5;
+} // namespace
+
+void SynthVoice::trigger (int newNote, bool slide, bool accented, int64_t& triggerCounter, const TriggerSettings& settings)
+{
+    note = newNote;
+    ++triggerCounter;
+    age = triggerCounter;
+
+    targetFrequency = stretchedNoteFrequency (newNote);
+
+    const bool glides = (slide || settings.porta > 0.05f) && active;
+    if (glides)
+    {
+        const float tau = slide ? voicingFor (settings.model).slideTime
+                                : interpolateBreakpoints (settings.porta, portaKnobPositions, portaTimeTable);
+        glideCoefficient = onePoleCoefficient (static_cast<double> (std::max (tau, 0.005f)), settings.sampleRate);
+    }
+    else
+    {
+        frequency = targetFrequency;
+        glideCoefficient = 1.0;
+    }
+
+    accentTarget = accented ? settings.accentAmount / 10.0f : 0.0f;
+
+    // A slid note on a held voice is legato: both envelopes carry on.
+    if (! (slide && active))
+    {
+        ampEnv.stage = Envelope::Attack;
+        filterEnv.stage = Envelope::Attack;
+    }
+
+    active = true;
+}
+
+void SynthVoice::release()
+{
+    active = false;
+    ampEnv.stage = Envelope::Release;
+    filterEnv.stage = Envelope::Release;
+}
+
+void SynthVoice::resetForPlayback()
+{
+    ladderState.fill (0.0);
+    poleState.fill (0.0);
+    frequency = 65.41;
+    targetFrequency = 65.41;
+    active = false;
+    note = -1;
+}
+
+bool SynthVoice::isFree() const
+{
+    return ! active && ampEnv.stage == Envelope::Idle && vcaGain < silentGain;
+}
+
+float SynthVoice::renderSample (const VoiceControls& controls)
+{
+    frequency += (targetFrequency - frequency) * glideCoefficient;
+    accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
+
+    const double pitchFactor = std::exp2 (static_cast<double> (controls.vcoModDepth) * controls.lfoValue / 12.0);
+    const double pulseWidth = pulseWidthFor (controls);
+    oscIncrement = frequency * pitchFactor / controls.sampleRate;
+    subIncrement = frequency * pitchFactor * 0.5 / controls.sampleRate;
+
+    const float source = mixSources (controls, pulseWidth);
+
+    oscPhase += oscIncrement;
+    if (oscPhase >= 1.0)
+        oscPhase -= 1.0;
+    subPhase += subIncrement;
+    if (subPhase >= 1.0)
+        subPhase -= 1.0;
+
+    const float filterLevel = filterEnv.next();
+    const float ampLevel = ampEnv.next();
+
+    const float filtered = filterSample (source, filterLevel, controls);
+
+    const auto& voicing = voicingFor (controls.model);
+    const double accentLift = (voicing.accentVcaFactor - 1.0) * accent * 1.66 + 1.0;
+    const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume)
+                           * 0.7 * voicing.outputGain;
+    vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
+
+    const auto output = static_cast<float> (static_cast<double> (filtered) * vcaGain);
+    if (! std::isfinite (output))
+    {
+        ladderState.fill (0.0);
+        poleState.fill (0.0);
+        return 0.0f;
+    }
+    return output;
+}
+
+double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
+{
+    switch (controls.pulseWidthSource)
+    {
+        case 0: return 0.5 - (0.5 * controls.lfoValue + 0.5) * pulseWidthSwing;
+        case 2: return 0.5 - filterEnv.value * pulseWidthSwing; // last sample's level
+        default: return controls.manualPulseWidth;
+    }
+}
+
+float SynthVoice::mixSources (const VoiceControls& controls, double pulseWidth) const
+{
+    const float saw = polyBlepSaw (oscPhase, oscIncrement);
+    const float pulse = polyBlepPulse (oscPhase, oscIncrement, pulseWidth);
+    float mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
+
+    if (! controls.isBassboy)
+        return mix + polyBlepPulse (subPhase, subIncrement, subPulseWidth) * controls.subLevel;
+
+    mix += bassboyTriangle (oscPhase) * controls.triangleLevel;
+    if (controls.drive > 0.001f)
+        mix = std::tanh ((4.0f * controls.drive + 1.0f) * mix) / (0.4f * controls.drive + 1.0f);
+    return mix;
+}
+
+float SynthVoice::filterSample (float source, float filterEnvelope, const VoiceControls& controls)
+{
+    const double cutoff = voiceCutoff (*this, filterEnvelope, controls);
+
+    if (controls.model == VoiceModel::mc202)
+        return processLadderFilter (*this, source, cutoff, controls);
+
+    const float filtered = processPoleCascadeFilter (*this, source, cutoff, controls);
+    if (controls.isBassboy && controls.distortion > 0.001f)
+        return std::tanh ((8.0f * controls.distortion + 1.0f) * filtered) * 1.0f / (0.2f * controls.distortion + 1.0f);
+    return filtered;
+}
