@@ -1,0 +1,100 @@
+#include "sequencer/PatternExport.h"
+
+#include "sequencer/DivisionTable.h"
+#include "sequencer/SequencerStep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr417
+{
+
+namespace
+{
+    constexpr int accentVelocity = 118;
+    constexpr int normalVelocity = 92;
+    constexpr double tiedLengthSteps = 1.02;
+    constexpr double endMarginQuarters = 0.01;
+
+    // The smallest repeat count that fills whole 4/4 bars; 1 when none up to 16 does.
+    int barRepetitions (double patternQuarters)
+    {
+        for (int r = 1; r <= maxExportRepetitions; ++r)
+        {
+            const double bars = r * patternQuarters / 4.0;
+            if (bars >= 1.0 && std::abs (bars - std::round (bars)) <= 1.0e-6)
+                return r;
+        }
+        return 1;
+    }
+
+    struct NoteOfStep
+    {
+        bool sounds = false;
+        int pitch = 0;
+        bool accented = false;
+        bool tied = false;
+    };
+
+    NoteOfStep playedNote (const std::array<PlayedStep, PatternBanks::numSteps>& played, int step, int next)
+    {
+        const auto& entry = played[static_cast<std::size_t> (step)];
+        const auto& following = played[static_cast<std::size_t> (next)];
+
+        if (entry.gate == 0 || entry.note < 0)
+            return {};
+
+        return { true, entry.note, entry.accent != 0, following.gate != 0 && following.slide != 0 };
+    }
+
+    NoteOfStep storedNote (const PatternBanks& banks, int step, const SequencerSettings& settings)
+    {
+        const auto resolved = resolveStep (banks, step, settings, -1);
+
+        if (resolved.rhythm.gate == 0)
+            return {};
+
+        return { true, resolved.note, resolved.rhythm.accent, nextStepTies (banks, step, settings) };
+    }
+} // namespace
+
+PatternNoteList buildPatternNoteList (const PatternBanks& banks,
+                                      const std::array<PlayedStep, PatternBanks::numSteps>& played,
+                                      const SequencerSettings& settings)
+{
+    const int steps = std::clamp (settings.length, 1, PatternBanks::numSteps);
+    const double stepQuarters = divisionQuarters (settings.division);
+    const double gate = std::clamp (static_cast<double> (settings.gatePercent) / 100.0, 0.05, 0.98);
+    const double patternQuarters = steps * stepQuarters;
+
+    PatternNoteList list;
+    list.repetitions = barRepetitions (patternQuarters);
+    list.lengthQuarters = list.repetitions * patternQuarters;
+
+    const bool fromPlayed = std::any_of (played.begin(), played.begin() + steps,
+                                         [] (const PlayedStep& entry) { return entry.note >= 0; });
+
+    for (int repetition = 0; repetition < list.repetitions; ++repetition)
+    {
+        for (int step = 0; step < steps; ++step)
+        {
+            const auto note = fromPlayed ? playedNote (played, step, (step + 1) % steps)
+                                         : storedNote (banks, step, settings);
+            if (! note.sounds)
+                continue;
+
+            const double start = repetition * patternQuarters + step * stepQuarters;
+            const double length = note.tied ? stepQuarters * tiedLengthSteps : gate * stepQuarters;
+            const double end = std::min (start + length, list.lengthQuarters - endMarginQuarters);
+
+            list.notes[static_cast<std::size_t> (list.count++)] = {
+                note.pitch & 127, note.accented ? accentVelocity : normalVelocity,
+                start * exportTicksPerQuarter, end * exportTicksPerQuarter
+            };
+        }
+    }
+
+    return list;
+}
+
+} // namespace kr417
