@@ -1,0 +1,134 @@
+// Cost of one voice relative to a bare reference voice (a polyBLEP saw into a linear four-pole
+// ladder with one tan per sample), both measured in the same run so machine noise cancels.
+
+#include "dsp/BlockControls.h"
+#include "dsp/GlobalModulation.h"
+#include "dsp/OnePoleStage.h"
+#include "dsp/Oscillators.h"
+#include "dsp/SynthVoice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int samplesPerIteration = 4096;
+constexpr int blockSize = 256;
+
+void referenceVoice (benchmark::State& state)
+{
+    double phase = 0.0;
+    const double dt = 110.0 / sampleRate;
+    std::array<double, 4> stages {};
+    const double k = 1.0;
+    double lfo = 0.0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < samplesPerIteration; ++i)
+        {
+            const double saw = static_cast<double> (polyBlepSaw (phase, dt));
+            phase += dt;
+            if (phase >= 1.0)
+                phase -= 1.0;
+
+            // A slowly moving cutoff, so the tan cannot be hoisted out of the loop.
+            lfo += 1.0e-5;
+            if (lfo >= 1.0)
+                lfo -= 1.0;
+            const double g = prewarpedGain (800.0 + 400.0 * lfo, sampleRate);
+            const double G = g / (1.0 + g);
+            const double feedbackPart = (((stages[0] * G + stages[1]) * G + stages[2]) * G + stages[3]) / (1.0 + g);
+            double y = (saw - k * feedbackPart) / (1.0 + k * G * G * G * G);
+            for (auto& s : stages)
+                y = onePoleLowpass (y, s, G);
+            benchmark::DoNotOptimize (y);
+        }
+    }
+    state.SetItemsProcessed (state.iterations() * samplesPerIteration);
+}
+
+// A held, accented note with the LFO on pitch and cutoff, as the processor would run it.
+void synthVoice (benchmark::State& state)
+{
+    const auto model = static_cast<int> (state.range (0));
+    VoiceParameters p;
+    p.model = static_cast<float> (model);
+    p.secLfo = p.secVco = p.secMixer = p.secVcf = p.secVca = p.secEnv = 1.0f;
+    p.mixSaw = 10.0f;
+    p.mixSub = 5.0f;
+    p.vcoMod = 3.0f;
+    p.vcfMod = 3.0f;
+    p.vcfRes = 7.0f;
+    p.bbTriangle = 5.0f;
+    p.bbDrive = 3.0f;
+    p.bbDistortion = 3.0f;
+    auto controls = prepareBlockControls (p, sampleRate);
+    GlobalModulation modulation;
+    SynthVoice voice;
+    int64_t triggers = 0;
+    voice.trigger (45, false, true, triggers, { sampleRate, 0.0f, model, 8.0f });
+
+    for (auto _ : state)
+    {
+        for (int block = 0; block < samplesPerIteration; block += blockSize)
+        {
+            updateVoiceForBlock (voice, controls);
+            modulation.beginBlock (controls);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                modulation.advance (controls);
+                benchmark::DoNotOptimize (voice.renderSample (controls.voice));
+            }
+        }
+    }
+    state.SetItemsProcessed (state.iterations() * samplesPerIteration);
+}
+
+BENCHMARK (referenceVoice);
+BENCHMARK (synthVoice)->ArgName ("model")->DenseRange (0, 2);
+
+// Prints the usual table, then each benchmark's CPU time over the reference's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                cpuTimePerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto reference = cpuTimePerIteration.find ("referenceVoice");
+        if (reference == cpuTimePerIteration.end() || reference->second <= 0.0)
+            return;
+        std::printf ("\nCPU time relative to the reference voice:\n");
+        for (const auto& [name, time] : cpuTimePerIteration)
+            std::printf ("  %-28s %6.2f\n", name.c_str(), time / reference->second);
+    }
+
+private:
+    std::map<std::string, double> cpuTimePerIteration;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
