@@ -1,6 +1,7 @@
 #include "dsp/BlockControls.h"
 
 #include "dsp/Breakpoints.h"
+#include "dsp/TimeConstant.h"
 #include "dsp/VoiceModel.h"
 
 #include <algorithm>

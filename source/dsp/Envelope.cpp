@@ -1,6 +1,7 @@
 #include "dsp/Envelope.h"
 
 #include "dsp/Breakpoints.h"
+#include "dsp/TimeConstant.h"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +18,6 @@ constexpr double attackTarget = 1.02;
 constexpr double decayArrival = 0.0001;
 constexpr double releaseFloor = 0.00001;
 } // namespace
-
-double onePoleCoefficient (double tauSeconds, double sampleRate)
-{
-    return 1.0 - std::exp (-1.0 / (tauSeconds * sampleRate));
-}
 
 void Envelope::setParameters (float attack, float decay, float sustain, float release, double newSampleRate)
 {

@@ -2,15 +2,12 @@
 
 #include <cstdint>
 
-// One-pole coefficient for a time constant: the per-sample step that closes 63 % of the gap in tau.
-double onePoleCoefficient (double tauSeconds, double sampleRate);
-
 // Five-stage exponential envelope. Triggers and releases set `stage` directly, so the level
 // always continues from where it is.
 class Envelope
 {
 public:
-    enum Stage : int32_t
+    enum EnvelopeStage : int32_t
     {
         Idle = 0,
         Attack = 1,
@@ -19,7 +16,7 @@ public:
         Release = 4
     };
 
-    Stage stage = Idle;
+    EnvelopeStage stage = Idle;
     double value = 0.0;
     double sampleRate = 48000.0;
     double attackCoefficient = 0.001;
@@ -33,5 +30,3 @@ public:
 
     float next();
 };
-
-using EnvelopeStage = Envelope::Stage;

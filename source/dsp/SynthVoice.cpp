@@ -7,6 +7,7 @@
 #include "dsp/Oscillators.h"
 #include "dsp/PoleCascadeFilter.h"
 #include "dsp/StretchTuning.h"
+#include "dsp/TimeConstant.h"
 #include "dsp/VoiceModel.h"
 
 #include <algorithm>
