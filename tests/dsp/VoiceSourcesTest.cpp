@@ -71,6 +71,16 @@ TEST (VoiceSources, PulseWidthComesFromTheChosenSource)
     }
 }
 
+TEST (VoiceSources, SubIsAPulseJustShortOfSquare)
+{
+    auto rig = openSquareVoice (1.0f, 5.0f, 10.0f);
+    rig.parameters.mixSquare = 0.0f;
+    rig.parameters.mixSub = 10.0f;
+    rig.controls = prepareBlockControls (rig.parameters, rate);
+    rig.controls.voice.baseCutoff = 1.0e6;
+    EXPECT_NEAR (measuredDutyCycle (rig), 0.497, 0.0005);
+}
+
 // Second harmonic of a small signal (the saturation stays linear), which a square of width 0.5
 // does not have but a saw does.
 double secondHarmonic (float mixSquare, float mixSaw)
