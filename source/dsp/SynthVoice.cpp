@@ -157,6 +157,6 @@ float SynthVoice::filterSample (float source, float filterEnvelope, const VoiceC
 
     const float filtered = processPoleCascadeFilter (*this, source, cutoff, controls);
     if (controls.isBassboy && controls.distortion > 0.001f)
-        return std::tanh ((8.0f * controls.distortion + 1.0f) * filtered) * 1.0f / (0.2f * controls.distortion + 1.0f);
+        return std::tanh ((8.0f * controls.distortion + 1.0f) * filtered) / (0.2f * controls.distortion + 1.0f);
     return filtered;
 }
