@@ -58,5 +58,4 @@ target_link_libraries(KR417
         kr417_dsp
         kr417_sequencer
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
         juce::juce_recommended_warning_flags)

@@ -9,6 +9,7 @@ function(kr417_add_test_executable target)
     kr417_strict_warnings(${target})
     target_compile_options(${target} PRIVATE -Wno-conversion -Wno-sign-conversion)
     gtest_discover_tests(${target}
+        TEST_PREFIX "${target}."
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "HOME=${KR417_TEST_HOME}")
 endfunction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class BlockEventKind : int32_t
@@ -31,7 +32,7 @@ public:
     {
         if (isFull())
             return false;
-        events[static_cast<size_t> (count++)] = event;
+        events[static_cast<std::size_t> (count++)] = event;
         return true;
     }
 
@@ -41,16 +42,16 @@ public:
     {
         for (int i = 1; i < count; ++i)
         {
-            const auto event = events[static_cast<size_t> (i)];
+            const auto event = events[static_cast<std::size_t> (i)];
             int j = i;
-            for (; j > 0 && events[static_cast<size_t> (j - 1)].sampleOffset > event.sampleOffset; --j)
-                events[static_cast<size_t> (j)] = events[static_cast<size_t> (j - 1)];
-            events[static_cast<size_t> (j)] = event;
+            for (; j > 0 && events[static_cast<std::size_t> (j - 1)].sampleOffset > event.sampleOffset; --j)
+                events[static_cast<std::size_t> (j)] = events[static_cast<std::size_t> (j - 1)];
+            events[static_cast<std::size_t> (j)] = event;
         }
     }
 
     int size() const noexcept { return count; }
-    const BlockEvent& operator[] (int index) const noexcept { return events[static_cast<size_t> (index)]; }
+    const BlockEvent& operator[] (int index) const noexcept { return events[static_cast<std::size_t> (index)]; }
 
 private:
     std::array<BlockEvent, 192> events {};

@@ -102,9 +102,9 @@ void KR417Processor::generatePatterns()
 KR417Processor::HostPosition KR417Processor::readHostPosition()
 {
     HostPosition host;
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             host.isPlaying = position->getIsPlaying();
             if (const auto ppq = position->getPpqPosition())
