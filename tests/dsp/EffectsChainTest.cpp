@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct DelayCase
     double expectedSamples;
 };
 
+void PrintTo (const DelayCase& c, std::ostream* os) { *os << c.name; }
+
 class EffectsChainDelayTime : public ::testing::TestWithParam<DelayCase> {};
 
 // The echo's centre of mass is the delay, fractional ones included (linear interpolation
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (DelayCase { "SyncedEighthAt120", 48000.0, true, 4.6f, 120.0, 12000.0 },
                        DelayCase { "SyncedHalfRoundsUpToSixteenthTriplet", 48000.0, true, 0.5f, 120.0, 4000.0 },
                        DelayCase { "SyncedJustBelowHalfStaysOn32nd", 48000.0, true, 0.49f, 120.0, 3000.0 },
-                       DelayCase { "SyncedEighthTripletIsFractionFree", 48000.0, true, 3.0f, 120.0, 8000.0 },
+                       DelayCase { "SyncedEighthTriplet", 48000.0, true, 3.0f, 120.0, 8000.0 },
                        DelayCase { "SyncedDottedEighthAt140", 44100.0, true, 7.0f, 140.0, 14175.0 },
                        DelayCase { "SyncedWholeAt30LimitedTo1_9Seconds", 48000.0, true, 10.0f, 30.0, 91200.0 },
                        DelayCase { "SyncedWholeAt192kLimitedByCapacity", 192000.0, true, 10.0f, 30.0, 192000.0 },
@@ -197,6 +200,8 @@ struct FadeCase
     bool switchOn;
 };
 
+void PrintTo (const FadeCase& c, std::ostream* os) { *os << c.sampleRate << " Hz, switched " << (c.switchOn ? "on" : "off"); }
+
 class EffectsChainSwitchFade : public ::testing::TestWithParam<FadeCase> {};
 
 // Echoes of impulses sent before the switch land at chosen times after it; with feedback 0
@@ -233,7 +238,11 @@ TEST_P (EffectsChainSwitchFade, DelayMixFollowsTenMillisecondSmoothing)
 INSTANTIATE_TEST_SUITE_P (Cases, EffectsChainSwitchFade,
                           ::testing::Values (FadeCase { 22050.0, false }, FadeCase { 48000.0, false },
                                              FadeCase { 192000.0, false }, FadeCase { 44100.0, true },
-                                             FadeCase { 96000.0, true }));
+                                             FadeCase { 96000.0, true }),
+                          [] (const auto& testCase) {
+                              return std::to_string (static_cast<int> (testCase.param.sampleRate)) + "HzSwitched"
+                                     + (testCase.param.switchOn ? "On" : "Off");
+                          });
 
 TEST (EffectsChainSwitch, SaturationFadesOutWhenEffectsSwitchOff)
 {
@@ -301,6 +310,8 @@ struct ReverbCase
     int numChannels;
     juce::Reverb::Parameters expected; // roomSize, damping, wetLevel, dryLevel, width, freezeMode
 };
+
+void PrintTo (const ReverbCase& c, std::ostream* os) { *os << c.name; }
 
 class EffectsChainReverb : public ::testing::TestWithParam<ReverbCase> {};
 
