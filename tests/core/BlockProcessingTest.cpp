@@ -124,8 +124,8 @@ TEST (BlockProcessing, EventsBeyondTheCapAreIgnored)
         juce::MidiBuffer midi;
         for (int i = 0; i < fillers; ++i)
             midi.addEvent (juce::MidiMessage::noteOff (1, 100), 0);
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 1);
-        midi.addEvent (juce::MidiMessage::programChange (1, 7), 2);
+        midi.addEvent (juce::MidiMessage::programChange (1, 7), 1);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 2);
         h.render (64, midi);
 
         const bool underCap = fillers < 190;

@@ -80,10 +80,19 @@ TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
     for (int block = 0; block < 40; ++block)
     {
         h.render (96000); // exactly one pass over the sixteen steps
+        juce::String notes;
         const int first = h.processor.stepDisplay[0].note.load();
+        bool mixed = false;
         for (const auto& step : h.processor.stepDisplay)
-            if (step.note.load() != first)
-                ++mixedBlocks;
+        {
+            notes << step.note.load() << " ";
+            mixed = mixed || step.note.load() != first;
+        }
+        if (mixed)
+        {
+            ++mixedBlocks;
+            ADD_FAILURE() << "block " << block << " played " << notes;
+        }
     }
     done = true;
     loader.join();

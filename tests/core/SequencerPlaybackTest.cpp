@@ -55,10 +55,10 @@ TEST (SequencerPlayback, SixteenthsAt120BpmReleaseAfterTheGateUnlessTied)
     h.render (1);
     EXPECT_FALSE (h.voiceHeld());
 
-    h.render (1200); // up to sample 6000, the second step
+    h.render (1201); // through sample 6000, the second step
     EXPECT_TRUE (h.voiceHeld());
     EXPECT_EQ (h.processor.currentStep, 1);
-    h.render (5999); // step 1 is held into step 2, which slides in
+    h.render (6000); // step 1 is held into step 2, which slides in
     EXPECT_TRUE (h.voiceHeld());
     EXPECT_EQ (h.processor.currentStep, 2);
 }
