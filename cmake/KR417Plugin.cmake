@@ -31,6 +31,12 @@ set(KR417_SOURCES
     source/core/SequencerPlayback.cpp
     source/core/ParameterHandles.cpp
     source/core/PatternExchange.cpp
+    source/core/ProcessorState.cpp
+    source/state/StateFormat.cpp
+    source/state/PresetText.cpp
+    source/state/FactoryArchive.cpp
+    source/state/PresetLibrary.cpp
+    source/state/PresetBrowser.cpp
     source/dsp/EffectsChain.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
 set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
@@ -59,3 +65,5 @@ target_link_libraries(KR417
         kr417_sequencer
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+include(KR417Presets)

@@ -1,6 +1,7 @@
 #include "core/KR417Processor.h"
 
 #include "core/ParameterLayout.h"
+#include "state/PresetLibrary.h"
 
 #include <random>
 
@@ -25,6 +26,8 @@ KR417Processor::KR417Processor()
     for (auto& slot : voiceNotes)
         slot.store (-1);
     noiseRandom.setSeedRandomly();
+    PresetLibrary::installFactoryPresets (PresetLibrary::presetFolder());
+    PresetLibrary::loadDefaultPreset (*this);
 }
 
 KR417Processor::~KR417Processor() = default;
@@ -64,13 +67,7 @@ void KR417Processor::setCurrentProgram (int index)
     triggerAsyncUpdate();
 }
 
-const juce::String KR417Processor::getProgramName (int) { return "-"; }
 void KR417Processor::changeProgramName (int, const juce::String&) {}
-
-void KR417Processor::getStateInformation (juce::MemoryBlock&) {}
-void KR417Processor::setStateInformation (const void*, int) {}
-
-void KR417Processor::handleAsyncUpdate() {}
 
 bool KR417Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

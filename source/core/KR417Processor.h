@@ -48,6 +48,12 @@ public:
 
     void handleAsyncUpdate() override;
 
+    // The whole sound as one element: the parameter tree plus the patterns in its "banks"
+    // attribute. Shared by the host state and the preset files.
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    // Parameters first; the patterns only when "banks" decodes to a whole blob.
+    void applyState (const juce::XmlElement& state);
+
     // A consistent copy of the stored patterns, for savers and the MIDI export.
     PatternExchange::Blob currentPatternBlob() { return patternExchange.current(); }
     // Replaces the stored patterns; safe while audio is running.

@@ -1,0 +1,103 @@
+#include "state/PresetBrowser.h"
+
+#include "core/KR417Processor.h"
+#include "state/PresetLibrary.h"
+#include "state/PresetText.h"
+
+namespace
+{
+juce::String lcdLine (const juce::String& word, const juce::String& name)
+{
+    return word + "  " + name.toUpperCase();
+}
+} // namespace
+
+std::optional<juce::File> PresetBrowser::Menu::fileForResult (int result) const
+{
+    const int index = result - firstPresetItemId;
+    if (juce::isPositiveAndBelow (index, files.size()))
+        return files[index];
+    return std::nullopt;
+}
+
+PresetBrowser::PresetBrowser (KR417Processor& processorToDrive) : processor (processorToDrive) {}
+
+PresetBrowser::PresetBrowser (KR417Processor& processorToDrive, const juce::File& presetFolder)
+    : processor (processorToDrive), folderOverride (presetFolder)
+{
+}
+
+juce::File PresetBrowser::createdFolder() const
+{
+    if (! folderOverride)
+        return PresetLibrary::createdPresetFolder();
+    folderOverride->createDirectory();
+    return *folderOverride;
+}
+
+juce::Array<juce::File> PresetBrowser::listFiles() const
+{
+    return PresetLibrary::listPresetFiles (createdFolder());
+}
+
+PresetBrowser::Menu PresetBrowser::buildMenu()
+{
+    Menu menu;
+    menu.files = listFiles();
+    menu.popup.addItem (saveItemId, "Save preset...");
+    if (menu.files.isEmpty())
+        return menu;
+
+    menu.popup.addSeparator();
+    for (int i = 0; i < menu.files.size(); ++i)
+    {
+        const auto name = PresetLibrary::presetDisplayName (menu.files[i]);
+        menu.popup.addItem (firstPresetItemId + i, name, true, name == presetName);
+    }
+    return menu;
+}
+
+juce::String PresetBrowser::loadPresetFile (const juce::File& file)
+{
+    const auto state = PresetText::read (file);
+    if (state == nullptr)
+        return {};
+
+    processor.applyState (*state);
+    presetName = PresetLibrary::presetDisplayName (file);
+    return lcdLine ("LOADED", presetName);
+}
+
+juce::String PresetBrowser::stepPreset (int direction)
+{
+    const auto files = listFiles();
+    const int count = files.size();
+    if (count == 0)
+        return "NO PRESETS SAVED";
+
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (PresetLibrary::presetDisplayName (files[i]) == presetName)
+            current = i; // the last match counts
+
+    int target = direction > 0 ? 0 : count - 1;
+    if (current >= 0)
+        target = (current + direction + count) % count;
+    return loadPresetFile (files[target]);
+}
+
+juce::File PresetBrowser::saveDialogStartFile()
+{
+    return createdFolder().getChildFile ("MyPatch" + PresetLibrary::fileExtension);
+}
+
+juce::String PresetBrowser::saveCurrentStateAs (const juce::File& chosen)
+{
+    const auto target = chosen.withFileExtension (PresetLibrary::fileExtension);
+    const auto state = processor.createStateXml();
+    if (state == nullptr || ! PresetText::write (*state, target))
+        return "SAVE FAILED";
+
+    presetName = PresetLibrary::presetDisplayName (target);
+    return lcdLine ("SAVED", presetName);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+class KR417Processor;
+
+// What the editor's preset controls do (PRESETS menu, the two arrows, save-as), without any
+// window. Each command returns the LCD text to show, empty for none; the editor only shows
+// menus, dialogs and that text.
+class PresetBrowser
+{
+public:
+    static constexpr int saveItemId = 1;
+    static constexpr int firstPresetItemId = 100;
+
+    // The pop-up menu with the files it was built from, so a choice made later still refers
+    // to the files as they were listed.
+    struct Menu
+    {
+        juce::PopupMenu popup;
+        juce::Array<juce::File> files;
+
+        std::optional<juce::File> fileForResult (int result) const;
+    };
+
+    explicit PresetBrowser (KR417Processor& processorToDrive);
+    // For tests and tools: a folder other than the user's.
+    PresetBrowser (KR417Processor& processorToDrive, const juce::File& presetFolder);
+
+    Menu buildMenu();
+    juce::String loadPresetFile (const juce::File& file);
+    // -1 previous, +1 next; wraps at both ends.
+    juce::String stepPreset (int direction);
+
+    // Where the save dialog starts: "MyPatch.kr417preset" in the preset folder.
+    juce::File saveDialogStartFile();
+    // Saves the current sound to the chosen file with its extension made ".kr417preset".
+    juce::String saveCurrentStateAs (const juce::File& chosen);
+
+    // The name on the LCD; the editor starts with the default preset's name.
+    juce::String presetName { "303 Subtle Acc" };
+
+private:
+    juce::File createdFolder() const;
+    juce::Array<juce::File> listFiles() const;
+
+    KR417Processor& processor;
+    std::optional<juce::File> folderOverride;
+};
