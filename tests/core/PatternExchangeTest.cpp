@@ -60,6 +60,7 @@ TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
     h.set ("seq_on", 1.0f);
     h.set ("seq_mode", 1.0f);
     h.set ("seq_div", 3.0f);
+    h.set ("seq_length", 16.0f);
     h.processor.replacePatterns (low);
     h.startTransport (120.0);
 
