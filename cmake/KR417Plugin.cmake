@@ -31,6 +31,8 @@ set(KR417_SOURCES
     source/core/SequencerPlayback.cpp
     source/core/ParameterHandles.cpp
     source/core/PatternExchange.cpp
+    source/sequencer/PatternMidiFile.cpp
+    source/sequencer/PatternMidiExport.cpp
     source/core/ProcessorState.cpp
     source/state/StateFormat.cpp
     source/state/PresetText.cpp

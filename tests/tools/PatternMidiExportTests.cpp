@@ -1,0 +1,84 @@
+#include "ExportedMidi.h"
+#include "PatternFixture.h"
+#include "support/ProcessorHarness.h"
+
+#include "sequencer/PatternMidiExport.h"
+#include "sequencer/PatternMidiFile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct ExportFixture : ::testing::Test
+{
+    ExportFixture()
+    {
+        h.processor.replacePatterns (patternfixture::patterns());
+        for (const auto& [id, value] : patternfixture::settings)
+            h.set (id, value);
+        folder.createDirectory();
+    }
+    ~ExportFixture() override { folder.deleteRecursively(); }
+
+    ProcessorHarness h;
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("kr417-export-test", "", false);
+    juce::File target = folder.getChildFile ("pattern.mid");
+};
+} // namespace
+
+TEST_F (ExportFixture, StoredPatternBecomesAPlainOneBarFile)
+{
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+
+    EXPECT_EQ (readExportedNotes (target), patternfixture::expectedNotes());
+}
+
+TEST_F (ExportFixture, PlayedStepsWinOverTheStoredPatternAndRepeatToWholeBars)
+{
+    h.set ("seq_length", 12.0f); // 3 quarters: four repetitions fill three bars
+    h.processor.stepDisplay[0].note = 60;
+    h.processor.stepDisplay[0].accent = 1;
+    h.processor.stepDisplay[0].gate = 1;
+    h.processor.stepDisplay[1].note = 62;
+    h.processor.stepDisplay[1].slide = 1;
+    h.processor.stepDisplay[1].gate = 1;
+
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+
+    std::vector<FileNote> expected;
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        const int start = bar * 12 * 240;
+        expected.push_back ({ 60, 118, start, start + 245 }); // tied into the slid step 1
+        expected.push_back ({ 62, 92, start + 240, start + 324 });
+    }
+    EXPECT_EQ (readExportedNotes (target), expected);
+}
+
+TEST_F (ExportFixture, ReplacesWhateverWasAtThePath)
+{
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    const auto freshSize = target.getSize();
+
+    target.replaceWithText (juce::String::repeatedString ("stale ", 1000));
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    EXPECT_EQ (target.getSize(), freshSize);
+
+    ASSERT_TRUE (target.deleteFile() && target.createDirectory()); // an empty folder in the way
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    EXPECT_EQ (readExportedNotes (target).size(), 4u);
+}
+
+TEST_F (ExportFixture, ReportsAFileThatCannotBeWritten)
+{
+    EXPECT_FALSE (kr417::exportPatternMidi (h.processor, folder.getChildFile ("missing").getChildFile ("p.mid")));
+}
+
+TEST (PatternMidiExport, DragFileIsTheFixedNameInTheTemporaryFolder)
+{
+    EXPECT_EQ (kr417::patternMidiDragFile(),
+               juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kr417_pattern.mid"));
+}

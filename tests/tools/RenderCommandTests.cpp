@@ -1,0 +1,271 @@
+#include "AudioMeasures.h"
+#include "ExportedMidi.h"
+#include "PatternFixture.h"
+#include "RenderRun.h"
+#include "support/ProcessorHarness.h"
+
+#include "state/PresetText.h"
+
+#include <gtest/gtest.h>
+
+using renderrun::readWav;
+using renderrun::ScratchFolder;
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+juce::String banksOf (const juce::File& presetFile)
+{
+    const auto state = PresetText::read (presetFile);
+    return state != nullptr ? state->getStringAttribute ("banks") : juce::String();
+}
+
+juce::File writeMidiFixture (const juce::File& file, const std::vector<juce::MidiMessage>& messages)
+{
+    juce::MidiMessageSequence track;
+    for (const auto& message : messages)
+        track.addEvent (message);
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
+    return file;
+}
+
+juce::MidiMessage at (double quarters, juce::MidiMessage message)
+{
+    return message.withTimeStamp (quarters * 960.0);
+}
+} // namespace
+
+TEST (RenderCommand, SameSeedSameBytesAnotherSeedOtherPatterns)
+{
+    ScratchFolder scratch;
+    const auto render = [&scratch] (const char* seed, const juce::String& name)
+    {
+        const auto result = scratch.render ({ "--seed", seed, "--generate", "--bars", "1", "--random-blocks",
+                                              "--block", "700", "-o", scratch.path (name + ".wav"),
+                                              "--save-preset", scratch.path (name + ".kr417preset") });
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+    };
+    render ("7", "first");
+    render ("7", "again");
+    render ("8", "other");
+
+    EXPECT_EQ (bytesOf (scratch / "first.wav"), bytesOf (scratch / "again.wav"));
+    EXPECT_EQ (banksOf (scratch / "first.kr417preset"), banksOf (scratch / "again.kr417preset"));
+    EXPECT_EQ (banksOf (scratch / "first.kr417preset").length(), 2752);
+
+    EXPECT_NE (banksOf (scratch / "other.kr417preset"), banksOf (scratch / "first.kr417preset"));
+    EXPECT_NE (bytesOf (scratch / "other.wav"), bytesOf (scratch / "first.wav"));
+}
+
+TEST (RenderCommand, DefaultPresetAt125BpmStartsNotesOnTheSixteenthGrid)
+{
+    ScratchFolder scratch;
+    const auto result = scratch.render ({ "--bpm", "125", "--bars", "2", "--seed", "3", "-o", scratch.path ("grid.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto audio = readWav (scratch / "grid.wav");
+    const auto onsets = audiomeasures::onsets (audiomeasures::channel (audio.samples), audio.sampleRate);
+    const int sixteenth = 5760; // samples at 125 bpm and 48 kHz
+    const int frame = static_cast<int> (audio.sampleRate * audiomeasures::onsetFrameSeconds);
+
+    EXPECT_GE (onsets.size(), 16u) << "2 bars of the default pattern start many notes";
+    for (const int onset : onsets)
+    {
+        const int nearestGridPoint = (onset + sixteenth / 2) / sixteenth * sixteenth;
+        EXPECT_LE (std::abs (onset - nearestGridPoint), frame) << "onset at sample " << onset << " is off the grid";
+    }
+}
+
+TEST (RenderCommand, MidiFileNotesSoundAtTheirTimesAndPitches)
+{
+    ScratchFolder scratch;
+    const std::vector<std::pair<double, int>> notes { { 1.0, 45 }, { 2.0, 57 }, { 3.0, 52 } }; // quarters, note
+    std::vector<juce::MidiMessage> messages;
+    for (const auto& [quarter, note] : notes)
+    {
+        messages.push_back (at (quarter, juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100))));
+        messages.push_back (at (quarter + 0.5, juce::MidiMessage::noteOff (1, note)));
+    }
+    const auto fixture = writeMidiFixture (scratch / "notes.mid", messages);
+
+    const auto result = scratch.render ({ "--midi", fixture.getFullPathName(), "--set", "seq_on=off", "--set", "grit=0",
+                                          "--bpm", "120", "--channels", "1", "-o", scratch.path ("notes.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto audio = readWav (scratch / "notes.wav");
+    const auto x = audiomeasures::channel (audio.samples);
+    const double samplesPerQuarter = audio.sampleRate / 2.0;
+    // The file's last event at 3.5 quarters, then the processor's half-second tail.
+    EXPECT_EQ (x.size(), static_cast<size_t> (3.5 * samplesPerQuarter + 1 + audio.sampleRate / 2));
+
+    const auto firstSound = std::find_if (x.begin(), x.end(), [] (float v) { return v != 0.0f; }) - x.begin();
+    EXPECT_NEAR (static_cast<double> (firstSound), samplesPerQuarter, 2.0) << "silence until the first note";
+
+    const auto onsets = audiomeasures::onsets (x, audio.sampleRate);
+    ASSERT_EQ (onsets.size(), notes.size());
+    for (size_t n = 0; n < notes.size(); ++n)
+    {
+        const auto [quarter, note] = notes[n];
+        EXPECT_NEAR (onsets[n], quarter * samplesPerQuarter, audio.sampleRate * audiomeasures::onsetFrameSeconds)
+            << "note " << note;
+        const double pitch = audiomeasures::pitchOf (x, static_cast<int> ((quarter + 0.1) * samplesPerQuarter), 4096,
+                                                     audio.sampleRate);
+        EXPECT_NEAR (pitch / audiomeasures::noteFrequency (note), 1.0, 0.02) << "note " << note;
+    }
+}
+
+TEST (RenderCommand, MidiProgramChangeLoadsThatPresetFromTheUserFolder)
+{
+    ScratchFolder scratch;
+    const auto fixture = writeMidiFixture (scratch / "pc.mid", { at (0.0, juce::MidiMessage::programChange (1, 0)) });
+
+    const auto result = scratch.render ({ "--midi", fixture.getFullPathName(), "--bars", "1", "-o",
+                                          scratch.path ("pc.wav"), "--save-preset", scratch.path ("after.kr417preset") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    // Program 0 is the first preset file by name: "101 Vibes", installed on the first start.
+    const auto first = PresetText::read (scratch.home.getChildFile ("Documents/KR-417 Presets/101 Vibes.kr417preset"));
+    const auto after = PresetText::read (scratch / "after.kr417preset");
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->getStringAttribute ("banks"), first->getStringAttribute ("banks"));
+    for (const auto* param : first->getChildIterator())
+    {
+        const auto id = param->getStringAttribute ("id");
+        const auto* saved = after->getChildByAttribute ("id", id);
+        ASSERT_NE (saved, nullptr) << id;
+        EXPECT_FLOAT_EQ (static_cast<float> (saved->getDoubleAttribute ("value")),
+                         static_cast<float> (param->getDoubleAttribute ("value"))) << id;
+    }
+}
+
+TEST (RenderCommand, ExportMidiWritesTheStoredPatternOrWhatWasPlayed)
+{
+    ScratchFolder scratch;
+    const auto presetFile = scratch / "fixture.kr417preset";
+    {
+        ProcessorHarness h;
+        h.processor.replacePatterns (patternfixture::patterns());
+        for (const auto& [id, value] : patternfixture::settings)
+            h.set (id, value);
+        ASSERT_TRUE (PresetText::write (*h.processor.createStateXml(), presetFile));
+    }
+
+    const auto stored = scratch.render ({ "--preset", presetFile.getFullPathName(), "--export-midi",
+                                          scratch.path ("stored.mid") });
+    ASSERT_EQ (stored.exitCode, 0) << stored.output;
+    EXPECT_EQ (readExportedNotes (scratch / "stored.mid"), patternfixture::expectedNotes());
+
+    // After one bar of playing, every step holds what was played: the same notes in D major.
+    const auto played = scratch.render ({ "--preset", presetFile.getFullPathName(), "--set", "seq_on=on", "--bars", "1",
+                                          "-o", scratch.path ("played.wav"), "--export-midi", scratch.path ("played.mid") });
+    ASSERT_EQ (played.exitCode, 0) << played.output;
+    EXPECT_EQ (readExportedNotes (scratch / "played.mid"), patternfixture::expectedNotes());
+
+    // Transposed by a held E, the played notes follow it up two semitones from D.
+    const auto held = writeMidiFixture (scratch / "held.mid", { at (0.0, juce::MidiMessage::noteOn (1, 52, static_cast<juce::uint8> (90))),
+                                                                at (4.0, juce::MidiMessage::noteOff (1, 52)) });
+    const auto transposed = scratch.render ({ "--preset", presetFile.getFullPathName(), "--set", "seq_on=on", "--bars",
+                                              "1", "--midi", held.getFullPathName(), "-o", scratch.path ("t.wav"),
+                                              "--export-midi", scratch.path ("transposed.mid") });
+    ASSERT_EQ (transposed.exitCode, 0) << transposed.output;
+    auto expected = patternfixture::expectedNotes();
+    for (auto& note : expected)
+        note.pitch += 2;
+    EXPECT_EQ (readExportedNotes (scratch / "transposed.mid"), expected);
+}
+
+namespace
+{
+struct FormatCase
+{
+    const char* bits;
+    const char* channels;
+    const char* sampleRate;
+    bool isFloat;
+};
+
+void PrintTo (const FormatCase& format, std::ostream* out)
+{
+    *out << format.bits << " bits, " << format.channels << " channels, " << format.sampleRate << " Hz";
+}
+
+class OutputFormat : public ::testing::TestWithParam<FormatCase>
+{
+};
+} // namespace
+
+TEST_P (OutputFormat, WavFileHasTheAskedFormatLengthAndLevelsOfTheSummary)
+{
+    const auto format = GetParam();
+    ScratchFolder scratch;
+    const auto result = scratch.render ({ "--bits", format.bits, "--channels", format.channels, "--sample-rate",
+                                          format.sampleRate, "--bars", "1", "--bpm", "150", "--seed", "5", "-o",
+                                          scratch.path ("out.wav") });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto audio = readWav (scratch / "out.wav");
+    const double rate = juce::String (format.sampleRate).getDoubleValue();
+    EXPECT_EQ (audio.sampleRate, rate);
+    EXPECT_EQ (audio.bitsPerSample, juce::String (format.bits).getIntValue());
+    EXPECT_EQ (audio.isFloat, format.isFloat);
+    EXPECT_EQ (audio.samples.getNumChannels(), juce::String (format.channels).getIntValue());
+    EXPECT_EQ (audio.samples.getNumSamples(), juce::roundToInt (4 * 60.0 / 150.0 * rate)); // one 4/4 bar
+
+    // The summary's figures are those of the file.
+    double peak = 0.0, squares = 0.0;
+    for (int c = 0; c < audio.samples.getNumChannels(); ++c)
+        for (int i = 0; i < audio.samples.getNumSamples(); ++i)
+        {
+            const double v = audio.samples.getSample (c, i);
+            peak = std::max (peak, std::abs (v));
+            squares += v * v;
+        }
+    const double rmsDb = 10.0 * std::log10 (squares / (audio.samples.getNumChannels() * audio.samples.getNumSamples()));
+    const auto summary = result.output.fromFirstOccurrenceOf ("out.wav: ", false, false);
+    EXPECT_TRUE (summary.startsWith ("1.600 s (1.00 bars at 150.00 bpm)")) << result.output;
+    EXPECT_NEAR (summary.fromFirstOccurrenceOf ("peak ", false, false).getDoubleValue(), 20.0 * std::log10 (peak), 0.06)
+        << result.output;
+    EXPECT_NEAR (summary.fromFirstOccurrenceOf ("RMS ", false, false).getDoubleValue(), rmsDb, 0.06) << result.output;
+    EXPECT_TRUE (summary.contains ("x real time; seed 5")) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (RenderCommand, OutputFormat,
+                          ::testing::Values (FormatCase { "32", "2", "48000", true },
+                                             FormatCase { "24", "1", "44100", false },
+                                             FormatCase { "16", "2", "96000", false }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.bits) + "bit" + testCase.param.channels + "ch"; });
+
+TEST (RenderCommand, ListsHelpParametersAndPresets)
+{
+    ScratchFolder scratch;
+
+    const auto help = scratch.render ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_TRUE (help.output.startsWith ("Usage: kr417-render")) << help.output;
+
+    const auto params = scratch.render ({ "--list-params" });
+    EXPECT_EQ (params.exitCode, 0);
+    auto lines = juce::StringArray::fromLines (params.output.trim());
+    ASSERT_EQ (lines.size(), 56) << params.output; // a heading and 55 parameters
+    EXPECT_TRUE (lines[1].startsWith ("model ") && lines[1].contains ("MC-202 | Bassboy | TB-303")) << lines[1];
+    EXPECT_TRUE (lines[55].startsWith ("volume ")) << lines[55];
+
+    const auto presets = scratch.render ({ "--list-presets" });
+    EXPECT_EQ (presets.exitCode, 0);
+    lines = juce::StringArray::fromLines (presets.output.trim());
+    EXPECT_EQ (lines.size(), 18) << presets.output;
+    EXPECT_TRUE (lines.contains ("303 Subtle Acc")) << presets.output;
+}

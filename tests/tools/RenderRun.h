@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+// Runs the built kr417-render as a user does, and reads what it wrote.
+namespace renderrun
+{
+
+struct Run
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+};
+
+// home: the HOME the program sees, so its preset folder is the test's own.
+inline Run run (const juce::StringArray& arguments, const juce::File& home)
+{
+    juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), KR417_RENDER_PATH };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    Run result;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << "could not start " << KR417_RENDER_PATH;
+        return result;
+    }
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    result.exitCode = static_cast<int> (process.getExitCode());
+    return result;
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it. Its
+// "home" child serves as the program's HOME.
+struct ScratchFolder
+{
+    ScratchFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("kr417-render-test", "", false)),
+          home (folder.getChildFile ("home"))
+    {
+        home.createDirectory();
+    }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
+    juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    Run render (const juce::StringArray& arguments) const { return run (arguments, home); }
+
+    juce::File folder, home;
+};
+
+struct Audio
+{
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+    juce::AudioBuffer<float> samples;
+};
+
+inline Audio readWav (const juce::File& file)
+{
+    Audio audio;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << file.getFullPathName() << " is not a readable WAV file";
+        return audio;
+    }
+    audio.sampleRate = reader->sampleRate;
+    audio.bitsPerSample = static_cast<int> (reader->bitsPerSample);
+    audio.isFloat = reader->usesFloatingPointData;
+    audio.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+} // namespace renderrun

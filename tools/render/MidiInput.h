@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+// The channel messages of a standard MIDI file (all tracks merged), placed on the render's
+// sample timeline and handed out block by block.
+class MidiInput
+{
+public:
+    // Reads the file; beat-based files are laid out at bpm, time-code files at their own time.
+    // Fails with a message when the file cannot be read or is not a MIDI file.
+    juce::Result load (const juce::File& file, double bpm, double sampleRate);
+
+    // The sample just after the last message.
+    std::int64_t lengthInSamples() const { return events.empty() ? 0 : events.back().sample + 1; }
+
+    // Adds the messages of [blockStart, blockStart + numSamples) at their offsets in the block.
+    void fillBlock (juce::MidiBuffer& block, std::int64_t blockStart, int numSamples);
+
+private:
+    struct TimedMessage
+    {
+        std::int64_t sample;
+        juce::MidiMessage message;
+    };
+
+    std::vector<TimedMessage> events;
+    std::size_t nextEvent = 0;
+};

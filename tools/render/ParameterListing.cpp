@@ -1,0 +1,34 @@
+#include "ParameterListing.h"
+
+#include "NumberText.h"
+#include "ParameterAssignment.h"
+
+namespace
+{
+juce::String defaultText (const juce::RangedAudioParameter& parameter)
+{
+    const float plain = parameter.convertFrom0to1 (parameter.getDefaultValue());
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+        return choice->choices[static_cast<int> (plain)];
+    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+        return plain > 0.5f ? "on" : "off";
+    return numberText (plain);
+}
+} // namespace
+
+juce::String listParameters (const juce::AudioProcessor& processor)
+{
+    juce::String text;
+    text << juce::String ("id").paddedRight (' ', 12) << juce::String ("name").paddedRight (' ', 20)
+         << juce::String ("values").paddedRight (' ', 40) << "default\n";
+
+    for (const auto* base : processor.getParameters())
+    {
+        const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (base);
+        if (parameter == nullptr)
+            continue;
+        text << parameter->getParameterID().paddedRight (' ', 12) << parameter->getName (64).paddedRight (' ', 20)
+             << describeAcceptedValues (*parameter).paddedRight (' ', 40) << defaultText (*parameter) << "\n";
+    }
+    return text;
+}

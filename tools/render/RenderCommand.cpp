@@ -1,0 +1,189 @@
+#include "RenderCommand.h"
+
+#include "FileRoles.h"
+#include "MidiInput.h"
+#include "OutputFile.h"
+#include "ParameterListing.h"
+#include "PresetSource.h"
+#include "RenderLoop.h"
+#include "RenderOptions.h"
+#include "RenderSummary.h"
+#include "SoundSetup.h"
+#include "WavOutput.h"
+
+#include "core/KR417Processor.h"
+#include "sequencer/PatternMidiExport.h"
+#include "state/PresetText.h"
+
+#include <cmath>
+#include <iostream>
+#include <optional>
+
+namespace
+{
+constexpr int defaultBars = 4;
+
+int complain (const juce::String& message, int status)
+{
+    std::cerr << "kr417-render: " << message << std::endl;
+    return status;
+}
+
+void say (const juce::String& line) { std::cout << line << std::endl; }
+
+std::int64_t renderLength (const RenderOptions& options, const MidiInput& midi, double tailSeconds)
+{
+    const double samplesPerBar = 4.0 * 60.0 / options.bpm * options.sampleRate;
+    if (options.seconds)
+        return std::llround (*options.seconds * options.sampleRate);
+    if (options.bars)
+        return std::llround (*options.bars * samplesPerBar);
+    if (options.midiFile)
+        return midi.lengthInSamples() + std::llround (tailSeconds * options.sampleRate);
+    return std::llround (defaultBars * samplesPerBar);
+}
+
+RenderPlan planFor (const RenderOptions& options, std::uint32_t seed, std::int64_t totalSamples)
+{
+    RenderPlan plan;
+    plan.sampleRate = options.sampleRate;
+    plan.channels = options.channels;
+    plan.blockSize = options.blockSize;
+    plan.randomBlocks = options.randomBlocks;
+    plan.seed = seed;
+    plan.bpm = options.bpm;
+    plan.startPpq = options.startPpq;
+    plan.totalSamples = totalSamples;
+    return plan;
+}
+
+// Opens every requested output before any work, so an unwritable one is bad input.
+struct Outputs
+{
+    std::optional<WavOutput> wav;
+    std::optional<OutputFile> patternMidi;
+    std::optional<OutputFile> preset;
+
+    juce::Result open (const RenderOptions& options)
+    {
+        if (options.output)
+            if (const auto opened = wav.emplace (*options.output).open (options.sampleRate, options.channels,
+                                                                         options.bits);
+                opened.failed())
+                return opened;
+        if (options.exportMidi)
+            if (const auto opened = patternMidi.emplace (*options.exportMidi).open(); opened.failed())
+                return opened;
+        if (options.savePreset)
+            if (const auto opened = preset.emplace (*options.savePreset).open(); opened.failed())
+                return opened;
+        return juce::Result::ok();
+    }
+};
+
+juce::Result exportPattern (KR417Processor& processor, OutputFile& file)
+{
+    file.takeStream().reset(); // the export writes the file itself
+    if (! kr417::exportPatternMidi (processor, file.temporaryFile()))
+        return juce::Result::fail ("cannot write " + file.target().getFullPathName().quoted());
+    return file.commit();
+}
+
+juce::Result savePreset (KR417Processor& processor, OutputFile& file)
+{
+    const auto state = processor.createStateXml();
+    if (state == nullptr)
+        return juce::Result::fail ("the processor gave no state to save");
+    auto stream = file.takeStream();
+    const bool written = stream->writeText (PresetText::toText (*state), false, false, nullptr);
+    stream->flush();
+    if (! written || ! stream->getStatus().wasOk())
+        return juce::Result::fail ("writing " + file.target().getFullPathName().quoted() + " failed (disk full?)");
+    stream.reset();
+    return file.commit();
+}
+
+int listings (const RenderOptions& options, const KR417Processor& processor)
+{
+    if (options.listParams)
+        std::cout << listParameters (processor);
+    if (options.listPresets)
+        std::cout << PresetSource::listNames().joinIntoString ("\n") << std::endl;
+    return renderDone;
+}
+} // namespace
+
+int runRenderCommand (const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    if (const auto parsed = parseRenderOptions (arguments, options); parsed.failed())
+        return complain (parsed.getErrorMessage(), renderBadInput);
+    if (options.help)
+    {
+        std::cout << renderUsage();
+        return renderDone;
+    }
+
+    KR417Processor processor;
+    if (options.listParams || options.listPresets)
+        return listings (options, processor);
+
+    if (const auto checked = checkOutputsAgainstInputs (options); checked.failed())
+        return complain (checked.getErrorMessage(), renderBadInput);
+
+    const auto seed = options.seed.value_or (static_cast<std::uint32_t> (juce::Random::getSystemRandom().nextInt()));
+    if (const auto setUp = setUpSound (processor, options, seed); setUp.failed())
+        return complain (setUp.getErrorMessage(), renderBadInput);
+
+    MidiInput midi;
+    if (options.midiFile)
+        if (const auto loaded = midi.load (*options.midiFile, options.bpm, options.sampleRate); loaded.failed())
+            return complain (loaded.getErrorMessage(), renderBadInput);
+
+    Outputs outputs;
+    if (const auto opened = outputs.open (options); opened.failed())
+        return complain (opened.getErrorMessage(), renderBadInput);
+
+    const auto plan = planFor (options, seed, renderLength (options, midi, processor.getTailLengthSeconds()));
+    if (const auto prepared = prepareProcessor (processor, plan); prepared.failed())
+        return complain (prepared.getErrorMessage(), renderFailed);
+
+    if (outputs.wav)
+    {
+        SignalStats stats;
+        const double startMs = juce::Time::getMillisecondCounterHiRes();
+        const auto rendered = renderAudio (processor, plan, options.midiFile ? &midi : nullptr,
+                                           [&outputs] (const auto& block, int n) { return outputs.wav->write (block, n); },
+                                           stats);
+        const double wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+
+        if (rendered.failed())
+            return complain (rendered.getErrorMessage(), renderFailed);
+        if (! stats.allFinite())
+            return complain (describeNonFinite (stats, plan.sampleRate) + "; nothing written", renderFailed);
+        if (const auto committed = outputs.wav->commit(); committed.failed())
+            return complain (committed.getErrorMessage(), renderFailed);
+        say (describeRender (outputs.wav->target(), plan, options.bits, stats, wallSeconds));
+    }
+    else
+    {
+        processEmptyBlock (processor, plan.channels);
+    }
+
+    if (outputs.patternMidi)
+    {
+        if (const auto exported = exportPattern (processor, *outputs.patternMidi); exported.failed())
+            return complain (exported.getErrorMessage(), renderFailed);
+        say (outputs.patternMidi->target().getFullPathName() + ": pattern, "
+             + juce::String (kr417::currentPatternNotes (processor).count) + " notes");
+    }
+
+    if (outputs.preset)
+    {
+        if (const auto saved = savePreset (processor, *outputs.preset); saved.failed())
+            return complain (saved.getErrorMessage(), renderFailed);
+        say (outputs.preset->target().getFullPathName() + ": preset");
+    }
+
+    return renderDone;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "RenderLoop.h"
+#include "SignalStats.h"
+
+// The line printed when a render is done: where it went, its length and format, its peak and
+// RMS level, how fast it rendered, and the seed that repeats it.
+juce::String describeRender (const juce::File& output, const RenderPlan& plan, int bits, const SignalStats& stats,
+                             double wallSeconds);
+
+// The message for a render that produced NaN or infinity.
+juce::String describeNonFinite (const SignalStats& stats, double sampleRate);

@@ -1,0 +1,51 @@
+#include "SoundSetup.h"
+
+#include "ParameterAssignment.h"
+#include "PresetSource.h"
+
+#include "core/KR417Processor.h"
+
+namespace
+{
+juce::Result applyStateFile (KR417Processor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return juce::Result::fail ("cannot read the state file " + file.getFullPathName().quoted());
+
+    const auto size = static_cast<int> (data.getSize());
+    if (juce::AudioProcessor::getXmlFromBinary (data.getData(), size) == nullptr)
+        return juce::Result::fail (file.getFullPathName().quoted() + " is not a saved KR-417 state");
+
+    processor.setStateInformation (data.getData(), size);
+    return juce::Result::ok();
+}
+} // namespace
+
+juce::Result setUpSound (KR417Processor& processor, const RenderOptions& options, std::uint32_t seed)
+{
+    if (options.preset.isNotEmpty())
+    {
+        std::unique_ptr<juce::XmlElement> state;
+        if (const auto found = PresetSource::find (options.preset, state); found.failed())
+            return found;
+        processor.applyState (*state);
+    }
+    else if (options.stateFile)
+    {
+        if (const auto applied = applyStateFile (processor, *options.stateFile); applied.failed())
+            return applied;
+    }
+
+    for (const auto& assignment : options.assignments)
+        if (const auto set = applyParameterAssignment (processor.parameters, assignment); set.failed())
+            return set;
+
+    // Nothing plays yet, so this thread may touch the generator; the noise floor is seeded too,
+    // so that the same seed renders the same bytes.
+    processor.patterns.seed (seed);
+    processor.noiseRandom.setSeed (static_cast<juce::int64> (seed));
+    if (options.generate)
+        processor.generateRequested.exchange (true);
+    return juce::Result::ok();
+}
