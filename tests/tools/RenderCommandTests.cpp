@@ -68,6 +68,35 @@ TEST (RenderCommand, SameSeedSameBytesAnotherSeedOtherPatterns)
     EXPECT_NE (bytesOf (scratch / "other.wav"), bytesOf (scratch / "first.wav"));
 }
 
+TEST (RenderCommand, HostBlockSizesDoNotChangeTheVoicePath)
+{
+    // The default preset has its effects off: what remains is sample-accurate, so one-sample
+    // blocks, full blocks and randomly split ones must all give the same samples.
+    ScratchFolder scratch;
+    const std::vector<juce::StringArray> blockings { { "--block", "512" },
+                                                     { "--block", "1" },
+                                                     { "--block", "8192", "--random-blocks" } };
+    std::vector<renderrun::Audio> renders;
+    for (const auto& blocking : blockings)
+    {
+        juce::StringArray arguments { "--bars", "1", "--seed", "9", "-o", scratch.path ("blocks.wav") };
+        arguments.addArray (blocking);
+        const auto result = scratch.render (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        renders.push_back (readWav (scratch / "blocks.wav"));
+    }
+
+    for (size_t r = 1; r < renders.size(); ++r)
+    {
+        ASSERT_EQ (renders[r].samples.getNumSamples(), renders[0].samples.getNumSamples());
+        float largestDifference = 0.0f;
+        for (int i = 0; i < renders[0].samples.getNumSamples(); ++i)
+            largestDifference = std::max (largestDifference, std::abs (renders[r].samples.getSample (0, i)
+                                                                       - renders[0].samples.getSample (0, i)));
+        EXPECT_LE (largestDifference, 1.0e-6f) << blockings[r].joinIntoString (" ");
+    }
+}
+
 TEST (RenderCommand, DefaultPresetAt125BpmStartsNotesOnTheSixteenthGrid)
 {
     ScratchFolder scratch;
@@ -125,28 +154,34 @@ TEST (RenderCommand, MidiFileNotesSoundAtTheirTimesAndPitches)
     }
 }
 
-TEST (RenderCommand, MidiProgramChangeLoadsThatPresetFromTheUserFolder)
+TEST (RenderCommand, PresetByNameOrMidiProgramChangeGivesThatPresetsSound)
 {
     ScratchFolder scratch;
-    const auto fixture = writeMidiFixture (scratch / "pc.mid", { at (0.0, juce::MidiMessage::programChange (1, 0)) });
-
-    const auto result = scratch.render ({ "--midi", fixture.getFullPathName(), "--bars", "1", "-o",
-                                          scratch.path ("pc.wav"), "--save-preset", scratch.path ("after.kr417preset") });
-    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto programChange = writeMidiFixture (scratch / "pc.mid", { at (0.0, juce::MidiMessage::programChange (1, 0)) });
 
     // Program 0 is the first preset file by name: "101 Vibes", installed on the first start.
-    const auto first = PresetText::read (scratch.home.getChildFile ("Documents/KR-417 Presets/101 Vibes.kr417preset"));
-    const auto after = PresetText::read (scratch / "after.kr417preset");
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (after, nullptr);
-    EXPECT_EQ (after->getStringAttribute ("banks"), first->getStringAttribute ("banks"));
-    for (const auto* param : first->getChildIterator())
+    const std::vector<juce::StringArray> ways { { "--preset", "101 Vibes" },
+                                                { "--midi", programChange.getFullPathName(), "-o", scratch.path ("pc.wav") } };
+    for (const auto& way : ways)
     {
-        const auto id = param->getStringAttribute ("id");
-        const auto* saved = after->getChildByAttribute ("id", id);
-        ASSERT_NE (saved, nullptr) << id;
-        EXPECT_FLOAT_EQ (static_cast<float> (saved->getDoubleAttribute ("value")),
-                         static_cast<float> (param->getDoubleAttribute ("value"))) << id;
+        auto arguments = way;
+        arguments.addArray ({ "--bars", "1", "--save-preset", scratch.path ("after.kr417preset") });
+        const auto result = scratch.render (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto preset = PresetText::read (scratch.home.getChildFile ("Documents/KR-417 Presets/101 Vibes.kr417preset"));
+        const auto after = PresetText::read (scratch / "after.kr417preset");
+        ASSERT_NE (preset, nullptr);
+        ASSERT_NE (after, nullptr);
+        EXPECT_EQ (after->getStringAttribute ("banks"), preset->getStringAttribute ("banks")) << way[0];
+        for (const auto* param : preset->getChildIterator())
+        {
+            const auto id = param->getStringAttribute ("id");
+            const auto* saved = after->getChildByAttribute ("id", id);
+            ASSERT_NE (saved, nullptr) << id;
+            EXPECT_FLOAT_EQ (static_cast<float> (saved->getDoubleAttribute ("value")),
+                             static_cast<float> (param->getDoubleAttribute ("value"))) << way[0] << " " << id;
+        }
     }
 }
 
@@ -154,15 +189,19 @@ TEST (RenderCommand, ExportMidiWritesTheStoredPatternOrWhatWasPlayed)
 {
     ScratchFolder scratch;
     const auto presetFile = scratch / "fixture.kr417preset";
+    const auto stateFile = scratch / "fixture.state";
     {
         ProcessorHarness h;
         h.processor.replacePatterns (patternfixture::patterns());
         for (const auto& [id, value] : patternfixture::settings)
             h.set (id, value);
         ASSERT_TRUE (PresetText::write (*h.processor.createStateXml(), presetFile));
+        juce::MemoryBlock state;
+        h.processor.getStateInformation (state);
+        ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
     }
 
-    const auto stored = scratch.render ({ "--preset", presetFile.getFullPathName(), "--export-midi",
+    const auto stored = scratch.render ({ "--state", stateFile.getFullPathName(), "--export-midi",
                                           scratch.path ("stored.mid") });
     ASSERT_EQ (stored.exitCode, 0) << stored.output;
     EXPECT_EQ (readExportedNotes (scratch / "stored.mid"), patternfixture::expectedNotes());

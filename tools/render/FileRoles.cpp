@@ -33,7 +33,7 @@ juce::Result checkOutputsAgainstInputs (const RenderOptions& options)
 {
     std::vector<NamedFile> inputs, outputs;
     if (options.preset.isNotEmpty())
-        if (const auto presetFile = PresetSource::fileNamed (options.preset); presetFile != juce::File())
+        if (const auto presetFile = PresetSource::fileRead (options.preset); presetFile != juce::File())
             inputs.push_back ({ "--preset", presetFile });
     addIfGiven (inputs, "--state", options.stateFile);
     addIfGiven (inputs, "--midi", options.midiFile);

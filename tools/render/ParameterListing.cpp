@@ -20,7 +20,7 @@ juce::String listParameters (const juce::AudioProcessor& processor)
 {
     juce::String text;
     text << juce::String ("id").paddedRight (' ', 12) << juce::String ("name").paddedRight (' ', 20)
-         << juce::String ("values").paddedRight (' ', 40) << "default\n";
+         << juce::String ("default").paddedRight (' ', 10) << "values\n";
 
     for (const auto* base : processor.getParameters())
     {
@@ -28,7 +28,7 @@ juce::String listParameters (const juce::AudioProcessor& processor)
         if (parameter == nullptr)
             continue;
         text << parameter->getParameterID().paddedRight (' ', 12) << parameter->getName (64).paddedRight (' ', 20)
-             << describeAcceptedValues (*parameter).paddedRight (' ', 40) << defaultText (*parameter) << "\n";
+             << defaultText (*parameter).paddedRight (' ', 10) << describeAcceptedValues (*parameter) << "\n";
     }
     return text;
 }

@@ -33,31 +33,33 @@ juce::Result readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlEl
 }
 } // namespace
 
-juce::File PresetSource::fileNamed (const juce::String& nameOrFile)
+juce::File PresetSource::fileRead (const juce::String& nameOrFile)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
-    return file.existsAsFile() ? file : juce::File();
+    if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile); file.existsAsFile())
+        return file;
+
+    if (factoryNames().contains (nameOrFile))
+        return {};
+
+    for (const auto& file : userPresetFiles())
+        if (PresetLibrary::presetDisplayName (file) == nameOrFile)
+            return file;
+    return {};
 }
 
 juce::Result PresetSource::find (const juce::String& nameOrFile, std::unique_ptr<juce::XmlElement>& state)
 {
-    if (const auto file = fileNamed (nameOrFile); file != juce::File())
+    if (const auto file = fileRead (nameOrFile); file != juce::File())
         return readPresetFile (file, state);
 
-    if (factoryNames().contains (nameOrFile))
-    {
-        state = FactoryArchive::readPreset (nameOrFile + PresetLibrary::fileExtension);
-        if (state == nullptr)
-            return juce::Result::fail ("the factory preset " + nameOrFile.quoted() + " does not parse");
-        return juce::Result::ok();
-    }
+    if (! factoryNames().contains (nameOrFile))
+        return juce::Result::fail ("unknown preset " + nameOrFile.quoted()
+                                   + ": no such file, factory preset or saved preset (see --list-presets)");
 
-    for (const auto& file : userPresetFiles())
-        if (PresetLibrary::presetDisplayName (file) == nameOrFile)
-            return readPresetFile (file, state);
-
-    return juce::Result::fail ("unknown preset " + nameOrFile.quoted()
-                               + ": no such file, factory preset or saved preset (see --list-presets)");
+    state = FactoryArchive::readPreset (nameOrFile + PresetLibrary::fileExtension);
+    if (state == nullptr)
+        return juce::Result::fail ("the factory preset " + nameOrFile.quoted() + " does not parse");
+    return juce::Result::ok();
 }
 
 juce::StringArray PresetSource::listNames()

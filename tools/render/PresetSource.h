@@ -11,8 +11,8 @@ namespace PresetSource
 // The preset's state element, or a failure naming what was tried.
 juce::Result find (const juce::String& nameOrFile, std::unique_ptr<juce::XmlElement>& state);
 
-// The existing file nameOrFile names, if it names one; empty otherwise.
-juce::File fileNamed (const juce::String& nameOrFile);
+// The file find reads for nameOrFile; none for a factory preset or an unknown name.
+juce::File fileRead (const juce::String& nameOrFile);
 
 // The factory presets' names in archive order, then the user folder's other presets.
 juce::StringArray listNames();
