@@ -103,6 +103,25 @@ juce::Result savePreset (KR417Processor& processor, OutputFile& file)
     return file.commit();
 }
 
+// Plays the whole plan into the WAV file, which takes its place only when every sample is finite.
+int renderToWav (KR417Processor& processor, const RenderPlan& plan, MidiInput* midi, WavOutput& wav, int bits)
+{
+    SignalStats stats;
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    const auto rendered = renderAudio (processor, plan, midi,
+                                       [&wav] (const auto& block, int n) { return wav.write (block, n); }, stats);
+    const double wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+
+    if (rendered.failed())
+        return complain (rendered.getErrorMessage(), renderFailed);
+    if (! stats.allFinite())
+        return complain (describeNonFinite (stats, plan.sampleRate) + "; nothing written", renderFailed);
+    if (const auto committed = wav.commit(); committed.failed())
+        return complain (committed.getErrorMessage(), renderFailed);
+    say (describeRender (wav.target(), plan, bits, stats, wallSeconds));
+    return renderDone;
+}
+
 int listings (const RenderOptions& options, const KR417Processor& processor)
 {
     if (options.listParams)
@@ -150,20 +169,10 @@ int runRenderCommand (const juce::StringArray& arguments)
 
     if (outputs.wav)
     {
-        SignalStats stats;
-        const double startMs = juce::Time::getMillisecondCounterHiRes();
-        const auto rendered = renderAudio (processor, plan, options.midiFile ? &midi : nullptr,
-                                           [&outputs] (const auto& block, int n) { return outputs.wav->write (block, n); },
-                                           stats);
-        const double wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
-
-        if (rendered.failed())
-            return complain (rendered.getErrorMessage(), renderFailed);
-        if (! stats.allFinite())
-            return complain (describeNonFinite (stats, plan.sampleRate) + "; nothing written", renderFailed);
-        if (const auto committed = outputs.wav->commit(); committed.failed())
-            return complain (committed.getErrorMessage(), renderFailed);
-        say (describeRender (outputs.wav->target(), plan, options.bits, stats, wallSeconds));
+        if (const int status = renderToWav (processor, plan, options.midiFile ? &midi : nullptr, *outputs.wav,
+                                            options.bits);
+            status != renderDone)
+            return status;
     }
     else
     {
