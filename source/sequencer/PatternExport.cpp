@@ -74,17 +74,27 @@ PatternNoteList buildPatternNoteList (const PatternBanks& banks,
     const bool fromPlayed = std::any_of (played.begin(), played.begin() + steps,
                                          [] (const PlayedStep& entry) { return entry.note >= 0; });
 
+    const auto noteAt = [&] (int step)
+    {
+        return fromPlayed ? playedNote (played, step, (step + 1) % steps) : storedNote (banks, step, settings);
+    };
+
     for (int repetition = 0; repetition < list.repetitions; ++repetition)
     {
         for (int step = 0; step < steps; ++step)
         {
-            const auto note = fromPlayed ? playedNote (played, step, (step + 1) % steps)
-                                         : storedNote (banks, step, settings);
+            const auto note = noteAt (step);
             if (! note.sounds)
                 continue;
 
+            // A tie overlaps the next note so that a receiver plays it legato; into the same
+            // pitch an overlap cannot be written as two notes, so that tie ends where the next
+            // note starts.
+            const bool tiedIntoSamePitch = note.tied && (noteAt ((step + 1) % steps).pitch & 127) == (note.pitch & 127);
             const double start = repetition * patternQuarters + step * stepQuarters;
-            const double length = note.tied ? stepQuarters * tiedLengthSteps : gate * stepQuarters;
+            const double length = tiedIntoSamePitch ? stepQuarters
+                                : note.tied        ? stepQuarters * tiedLengthSteps
+                                                   : gate * stepQuarters;
             const double end = std::min (start + length, list.lengthQuarters - endMarginQuarters);
 
             list.notes[static_cast<std::size_t> (list.count++)] = {

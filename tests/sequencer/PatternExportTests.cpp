@@ -102,6 +102,23 @@ TEST (PatternExport, PlayedNotesAreRepeatedAsPlayed)
     });
 }
 
+// Overlapping notes of one pitch would be paired wrongly by a MIDI reader: the first note's
+// note-off would cut the second short.
+TEST (PatternExport, ATieIntoTheSamePitchEndsWhereTheNextNoteStarts)
+{
+    Played played {};
+    played[0] = { 36, 0, 0, 1 };
+    played[1] = { 36, 1, 1, 1 }; // slid into from step 0, same pitch
+    played[2] = { 41, 0, 1, 1 }; // slid into from step 1, another pitch
+
+    const auto list = kr417::buildPatternNoteList (storedFixture(), played, exportSettings());
+    expectNotes (list, {
+        { 36, 92, 0.0, 240.0 },
+        { 36, 118, 240.0, 484.8 },
+        { 41, 92, 480.0, 564.0 },
+    });
+}
+
 TEST (PatternExport, PlayedNotesOutsideThePatternFallBackToTheStoredPattern)
 {
     Played played {};
