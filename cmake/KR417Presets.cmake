@@ -35,7 +35,8 @@ add_custom_command(
     APPEND DEPENDS "${KR417_PRESET_ARCHIVE}")
 target_link_libraries(KR417 PRIVATE KR417FactoryPresets)
 
-# Recipe reading and loop measuring, shared by the two tools and the tests.
+# Recipe reading and loop measuring, shared by the two tools and the tests. The loops are played
+# by the render tool's host (tools/render), which is added later; target names resolve at generate time.
 add_library(kr417_preset_tools STATIC
     tools/presets/PresetRecipe.cpp
     tools/presets/LoopMeter.cpp)
@@ -43,7 +44,7 @@ target_include_directories(kr417_preset_tools PUBLIC
     "${CMAKE_SOURCE_DIR}/tools"
     $<TARGET_PROPERTY:KR417,INCLUDE_DIRECTORIES>)
 target_compile_definitions(kr417_preset_tools PUBLIC $<TARGET_PROPERTY:KR417,COMPILE_DEFINITIONS>)
-target_link_libraries(kr417_preset_tools PUBLIC KR417)
+target_link_libraries(kr417_preset_tools PUBLIC KR417 kr417_render_host)
 kr417_strict_warnings(kr417_preset_tools)
 
 add_executable(kr417-preset-builder tools/presets/PresetBuilderMain.cpp)

@@ -87,7 +87,7 @@ TEST (FactoryPresets, EachPlaysAFiniteAudibleUnclippedLoopAt125Bpm)
         processor.applyState (*preset);
         EXPECT_EQ (processor.parameters.getRawParameterValue ("seq_on")->load(), 1.0f);
 
-        const auto levels = LoopMeter::measure (LoopMeter::renderBars (processor, 4, 125.0, 48000.0));
+        const auto levels = LoopMeter::renderBars (processor, 4, 125.0, 48000.0).levels;
         EXPECT_TRUE (levels.finite);
         EXPECT_LT (levels.peakDb, 0.0);
         EXPECT_GT (levels.rmsDb, -30.0);

@@ -4,7 +4,7 @@
 
 class KR417Processor;
 
-// Plays a processor's sequencer against a steady host transport and measures the result:
+// Plays a processor's sequencer through the render tool's host loop and measures the result:
 // how the factory presets are checked for level.
 namespace LoopMeter
 {
@@ -15,9 +15,13 @@ struct Levels
     bool finite = true;
 };
 
-// Renders whole bars from position 0 with the transport playing, in blocks as a host would.
-juce::AudioBuffer<float> renderBars (KR417Processor& processor, int bars, double bpm, double sampleRate,
-                                     int blockSize = 512);
+struct Loop
+{
+    juce::AudioBuffer<float> audio;
+    Levels levels;
+};
 
-Levels measure (const juce::AudioBuffer<float>& audio);
+// Renders whole bars in stereo from position 0 with the transport playing, in blocks as a host
+// would, measuring the levels on the way.
+Loop renderBars (KR417Processor& processor, int bars, double bpm, double sampleRate, int blockSize = 512);
 } // namespace LoopMeter

@@ -93,12 +93,12 @@ int main (int argc, char** argv)
         }
         KR417Processor processor;
         processor.applyState (*state);
-        const auto audio = LoopMeter::renderBars (processor, bars, bpm, rate);
-        const auto levels = LoopMeter::measure (audio);
+        const auto loop = LoopMeter::renderBars (processor, bars, bpm, rate);
+        const auto& levels = loop.levels;
         const auto name = PresetLibrary::presetDisplayName (file);
         std::printf ("%-22s RMS %6.1f dBFS  peak %6.1f dBFS%s\n", name.toRawUTF8(), levels.rmsDb,
                      levels.peakDb, levels.finite ? "" : "  NOT FINITE");
-        if (wavFolder != juce::File() && ! writeWav (audio, rate, wavFolder.getChildFile (name + ".wav")))
+        if (wavFolder != juce::File() && ! writeWav (loop.audio, rate, wavFolder.getChildFile (name + ".wav")))
             failures += fail ("could not write " + name + ".wav");
     }
     return failures == 0 ? 0 : 1;
