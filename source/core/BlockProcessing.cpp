@@ -12,7 +12,6 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     patternExchange.applyReplacement (patterns);
     handleGenerateRequest();
-    patternExchange.publishIfDue (patterns);
 
     const bool seqOn = params.sequencerOn();
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);

@@ -11,21 +11,21 @@ void PatternExchange::replace (const Blob& blob)
     latest = blob;
     incoming.blob = blob;
     incoming.loadNumber = ++lastLoadNumber;
-    toAudio.post (incoming);
+    toAudio.write (incoming);
 }
 
 PatternExchange::Blob PatternExchange::current()
 {
     std::lock_guard<std::mutex> guard (lock);
     // A set published before the last load was swapped in is older than that load.
-    if (fromAudio.take (incoming) && incoming.loadNumber >= lastLoadNumber)
+    if (fromAudio.read (incoming) && incoming.loadNumber >= lastLoadNumber)
         latest = incoming.blob;
     return latest;
 }
 
 bool PatternExchange::applyReplacement (kr417::PatternBanks& live) noexcept
 {
-    if (! toAudio.tryTake (outgoing))
+    if (! toAudio.read (outgoing))
         return false;
     live.loadFromBlob (outgoing.blob.data(), outgoing.blob.size());
     appliedLoadNumber = outgoing.loadNumber;
@@ -37,11 +37,5 @@ void PatternExchange::publish (const kr417::PatternBanks& live) noexcept
 {
     live.saveToBlob (outgoing.blob);
     outgoing.loadNumber = appliedLoadNumber;
-    publishDue = ! fromAudio.tryPost (outgoing);
-}
-
-void PatternExchange::publishIfDue (const kr417::PatternBanks& live) noexcept
-{
-    if (publishDue)
-        publish (live);
+    fromAudio.write (outgoing);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Mailbox.h"
+#include "core/TripleBuffer.h"
 #include "sequencer/PatternBanks.h"
 
 #include <cstdint>
@@ -21,12 +21,11 @@ public:
     void replace (const Blob& blob);
     Blob current();
 
-    // Audio thread, at the start of a block: swaps in a posted load. Returns true if it did.
+    // Audio thread, at the start of a block: swaps in the newest posted load. Returns true if
+    // it did.
     bool applyReplacement (kr417::PatternBanks& live) noexcept;
-    // Audio thread, after the patterns changed; a publish that finds the reader busy is retried
-    // on the next call.
+    // Audio thread, after the patterns changed.
     void publish (const kr417::PatternBanks& live) noexcept;
-    void publishIfDue (const kr417::PatternBanks& live) noexcept;
 
 private:
     struct Stamped
@@ -35,11 +34,10 @@ private:
         uint64_t loadNumber = 0; // the last load this set contains
     };
 
-    Mailbox<Stamped> toAudio, fromAudio;
+    TripleBuffer<Stamped> toAudio, fromAudio;
 
     // audio thread only
     uint64_t appliedLoadNumber = 0;
-    bool publishDue = false;
     Stamped outgoing;
 
     // the other threads, under the lock

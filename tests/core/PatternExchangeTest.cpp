@@ -50,19 +50,43 @@ TEST (PatternExchange, AGenerationOnTheAudioThreadReachesSavers)
     EXPECT_EQ (h.processor.currentPatternBlob(), playing);
 }
 
-// Loads race with playback and saving; every block must play one whole pattern, and every
-// saved copy must be one whole pattern.
+namespace
+{
+// The one note that a pattern from wholePatternAtOctave plays on every step; -1 for a mix.
+int noteOfWholePattern (const KR417Processor& processor)
+{
+    const int first = processor.stepDisplay[0].note.load();
+    for (const auto& step : processor.stepDisplay)
+        if (step.note.load() != first)
+            return -1;
+    return first;
+}
+} // namespace
+
+// Loads race with playback and saving; every block must play one whole pattern of the two
+// being loaded, and every saved copy must be one whole pattern. Which of the two a block plays
+// depends on timing, so both are accepted.
 TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
 {
     const PatternExchange::Blob low = wholePatternAtOctave (0), high = wholePatternAtOctave (1);
+    constexpr int onePass = 96000; // sixteen sixteenth steps at 120 bpm and 48 kHz
 
-    ProcessorHarness h (48000.0, 96000);
+    ProcessorHarness h (48000.0, onePass);
     h.set ("seq_on", 1.0f);
     h.set ("seq_mode", 1.0f);
     h.set ("seq_div", 3.0f);
     h.set ("seq_length", 16.0f);
-    h.processor.replacePatterns (low);
     h.startTransport (120.0);
+
+    h.processor.replacePatterns (high);
+    h.render (onePass);
+    const int highNote = noteOfWholePattern (h.processor);
+    h.processor.replacePatterns (low);
+    h.render (onePass);
+    const int lowNote = noteOfWholePattern (h.processor);
+    ASSERT_GE (lowNote, 0);
+    ASSERT_GE (highNote, 0);
+    ASSERT_NE (lowNote, highNote);
 
     std::atomic<bool> done { false };
     std::atomic<int> tornSaves { 0 };
@@ -77,27 +101,23 @@ TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
         }
     });
 
-    int mixedBlocks = 0;
+    int badBlocks = 0;
     for (int block = 0; block < 40; ++block)
     {
-        h.render (96000); // exactly one pass over the sixteen steps
-        juce::String notes;
-        const int first = h.processor.stepDisplay[0].note.load();
-        bool mixed = false;
-        for (const auto& step : h.processor.stepDisplay)
+        h.render (onePass);
+        const int note = noteOfWholePattern (h.processor);
+        if (note != lowNote && note != highNote)
         {
-            notes << step.note.load() << " ";
-            mixed = mixed || step.note.load() != first;
-        }
-        if (mixed)
-        {
-            ++mixedBlocks;
+            ++badBlocks;
+            juce::String notes;
+            for (const auto& step : h.processor.stepDisplay)
+                notes << step.note.load() << " ";
             ADD_FAILURE() << "block " << block << " played " << notes;
         }
     }
     done = true;
     loader.join();
 
-    EXPECT_EQ (mixedBlocks, 0);
+    EXPECT_EQ (badBlocks, 0);
     EXPECT_EQ (tornSaves.load(), 0);
 }
