@@ -1,6 +1,7 @@
 #include "state/FactoryArchive.h"
 
 #include "FactoryPresetArchive.h"
+#include "state/PresetLibrary.h"
 
 namespace FactoryArchive
 {
@@ -17,6 +18,17 @@ juce::MemoryBlock data()
 {
     return { kr417_factory::FactoryPresets_zip,
              static_cast<size_t> (kr417_factory::FactoryPresets_zipSize) };
+}
+
+juce::StringArray presetNames()
+{
+    auto archive = openArchive();
+    juce::ZipFile zip (archive);
+    juce::StringArray names;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (const auto& name = zip.getEntry (i)->filename; name.endsWith (PresetLibrary::fileExtension))
+            names.add (name.dropLastCharacters (PresetLibrary::fileExtension.length()));
+    return names;
 }
 
 std::unique_ptr<juce::XmlElement> readPreset (const juce::String& entryName)

@@ -9,6 +9,9 @@ namespace FactoryArchive
 {
 juce::MemoryBlock data();
 
+// The preset names in archive order, without the file extension.
+juce::StringArray presetNames();
+
 // The entry with exactly this name (case-sensitive), parsed; null when missing or unparsable.
 std::unique_ptr<juce::XmlElement> readPreset (const juce::String& entryName);
 

@@ -8,17 +8,6 @@ namespace
 {
 const juce::Identifier stateTag { "PARAMS" };
 
-juce::StringArray factoryNames()
-{
-    juce::MemoryInputStream archiveData (FactoryArchive::data(), false);
-    juce::ZipFile archive (archiveData);
-    juce::StringArray names;
-    for (int i = 0; i < archive.getNumEntries(); ++i)
-        if (const auto* entry = archive.getEntry (i); entry->filename.endsWith (PresetLibrary::fileExtension))
-            names.add (entry->filename.dropLastCharacters (PresetLibrary::fileExtension.length()));
-    return names;
-}
-
 juce::Array<juce::File> userPresetFiles()
 {
     return PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
@@ -38,7 +27,7 @@ juce::File PresetSource::fileRead (const juce::String& nameOrFile)
     if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile); file.existsAsFile())
         return file;
 
-    if (factoryNames().contains (nameOrFile))
+    if (FactoryArchive::presetNames().contains (nameOrFile))
         return {};
 
     for (const auto& file : userPresetFiles())
@@ -52,7 +41,7 @@ juce::Result PresetSource::find (const juce::String& nameOrFile, std::unique_ptr
     if (const auto file = fileRead (nameOrFile); file != juce::File())
         return readPresetFile (file, state);
 
-    if (! factoryNames().contains (nameOrFile))
+    if (! FactoryArchive::presetNames().contains (nameOrFile))
         return juce::Result::fail ("unknown preset " + nameOrFile.quoted()
                                    + ": no such file, factory preset or saved preset (see --list-presets)");
 
@@ -64,7 +53,7 @@ juce::Result PresetSource::find (const juce::String& nameOrFile, std::unique_ptr
 
 juce::StringArray PresetSource::listNames()
 {
-    auto names = factoryNames();
+    auto names = FactoryArchive::presetNames();
     for (const auto& file : userPresetFiles())
         names.addIfNotAlreadyThere (PresetLibrary::presetDisplayName (file));
     return names;
