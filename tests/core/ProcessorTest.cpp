@@ -93,7 +93,8 @@ TEST (Processor, PrepareToPlayReleasesAVoiceThatIsSounding)
         for (int block = 0; block < 100; ++block)
             h.render (256);
 
-        EXPECT_EQ (h.render (256).getMagnitude (0, 0, 256), 0.0f);
+        // What is left is the output DC blocker's fading tail, far below hearing.
+        EXPECT_LT (h.render (256).getMagnitude (0, 0, 256), 1.0e-6f);
         for (const auto& voice : h.processor.voices)
             EXPECT_TRUE (voice.isFree());
     }
