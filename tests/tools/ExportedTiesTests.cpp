@@ -2,7 +2,6 @@
 #include "support/ProcessorHarness.h"
 
 #include "sequencer/PatternMidiExport.h"
-#include "sequencer/PatternMidiFile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +52,8 @@ TEST (ExportedTies, EveryNoteOnHasALaterNoteOffInEveryDivisionAndLength)
             {
                 h.set ("seq_div", static_cast<float> (division));
                 h.set ("seq_length", static_cast<float> (length));
-                const auto notes = kr417::currentPatternNotes (h.processor);
-                ASSERT_TRUE (kr417::writePatternMidiFile (kr417::makePatternMidiFile (notes), file));
+                const auto notes = h.processor.currentPatternNotes();
+                ASSERT_TRUE (kr417::exportPatternMidi (notes, file));
 
                 const auto pairing = midicsv::pairNotes (midicsv::csvOf (file));
                 if (pairing.notes != notes.count || ! pairing.faults.isEmpty())
