@@ -31,6 +31,7 @@ set(KR417_SOURCES
     source/core/SequencerPlayback.cpp
     source/core/ParameterHandles.cpp
     source/core/PatternExchange.cpp
+    source/core/CurrentPatternNotes.cpp
     source/sequencer/PatternMidiFile.cpp
     source/sequencer/PatternMidiExport.cpp
     source/core/ProcessorState.cpp

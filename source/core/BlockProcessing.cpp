@@ -71,6 +71,9 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     effects.process (buffer, params.effects(), host.bpm);
+    const int outputChannels = std::min (buffer.getNumChannels(), static_cast<int> (outputDcBlockers.size()));
+    for (int channel = 0; channel < outputChannels; ++channel)
+        outputDcBlockers[static_cast<size_t> (channel)].process (buffer.getWritePointer (channel), numSamples);
 }
 
 void KR417Processor::handleGenerateRequest()

@@ -38,8 +38,16 @@ void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     effects.prepare (newSampleRate, maximumBlockSize);
-    for (auto& voice : voices)
-        voice.resetForPlayback();
+    for (auto& blocker : outputDcBlockers)
+        blocker.prepare (newSampleRate);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        // The reset forgets the voice's note, so no note-off could release it later: a voice
+        // still sounding fades out through its release instead of droning on.
+        if (voices[static_cast<size_t> (v)].isSounding())
+            releaseVoice (v);
+        voices[static_cast<size_t> (v)].resetForPlayback();
+    }
     currentStep = -1;
 }
 

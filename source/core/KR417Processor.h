@@ -5,10 +5,12 @@
 #include "core/PatternExchange.h"
 #include "core/StepInfo.h"
 #include "dsp/BlockControls.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/EffectsChain.h"
 #include "dsp/GlobalModulation.h"
 #include "dsp/SynthVoice.h"
 #include "sequencer/PatternBanks.h"
+#include "sequencer/PatternExport.h"
 #include "sequencer/StepClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,6 +60,9 @@ public:
     PatternExchange::Blob currentPatternBlob() { return patternExchange.current(); }
     // Replaces the stored patterns; safe while audio is running.
     void replacePatterns (const PatternExchange::Blob& blob) { patternExchange.replace (blob); }
+    // The current pattern's notes for a MIDI file: the steps last played, or the stored pattern
+    // when none was played, with the sequencer parameters' current values. Message thread.
+    kr417::PatternNoteList currentPatternNotes();
 
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
@@ -74,6 +79,7 @@ public:
     GlobalModulation modulation; // the LFO phase and the smoothed base cutoff
     int32_t gateCountdown = -1;
     EffectsChain effects;
+    std::array<DcBlocker, 2> outputDcBlockers; // the last stage of each output channel
     int32_t currentStep = -1;
     bool sequencerWasRunning = false;
     bool hostIsPlaying = false;

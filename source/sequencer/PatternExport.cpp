@@ -65,11 +65,18 @@ PatternNoteList buildPatternNoteList (const PatternBanks& banks,
     const int steps = std::clamp (settings.length, 1, PatternBanks::numSteps);
     const double stepQuarters = divisionQuarters (settings.division);
     const double gate = std::clamp (static_cast<double> (settings.gatePercent) / 100.0, 0.05, 0.98);
-    const double patternQuarters = steps * stepQuarters;
+
+    // Every division is a whole number of ticks. Laying the steps out in whole ticks makes a
+    // tie's end and the next note's start the very same number; in fractions of a quarter, a
+    // triplet step's two sums could differ in the last bit and be paired wrongly by a reader.
+    const auto stepTicks = static_cast<int> (std::lround (stepQuarters * exportTicksPerQuarter));
+    const int patternTicks = steps * stepTicks;
 
     PatternNoteList list;
-    list.repetitions = barRepetitions (patternQuarters);
-    list.lengthQuarters = list.repetitions * patternQuarters;
+    list.repetitions = barRepetitions (steps * stepQuarters);
+    const int fileTicks = list.repetitions * patternTicks;
+    list.lengthQuarters = static_cast<double> (fileTicks) / exportTicksPerQuarter;
+    const double lastEndTick = fileTicks - endMarginQuarters * exportTicksPerQuarter;
 
     const bool fromPlayed = std::any_of (played.begin(), played.begin() + steps,
                                          [] (const PlayedStep& entry) { return entry.note >= 0; });
@@ -91,15 +98,14 @@ PatternNoteList buildPatternNoteList (const PatternBanks& banks,
             // pitch an overlap cannot be written as two notes, so that tie ends where the next
             // note starts.
             const bool tiedIntoSamePitch = note.tied && (noteAt ((step + 1) % steps).pitch & 127) == (note.pitch & 127);
-            const double start = repetition * patternQuarters + step * stepQuarters;
-            const double length = tiedIntoSamePitch ? stepQuarters
-                                : note.tied        ? stepQuarters * tiedLengthSteps
-                                                   : gate * stepQuarters;
-            const double end = std::min (start + length, list.lengthQuarters - endMarginQuarters);
+            const int startTick = repetition * patternTicks + step * stepTicks;
+            const double lengthTicks = tiedIntoSamePitch ? stepTicks
+                                     : note.tied        ? stepTicks * tiedLengthSteps
+                                                        : stepTicks * gate;
 
             list.notes[static_cast<std::size_t> (list.count++)] = {
-                note.pitch & 127, note.accented ? accentVelocity : normalVelocity,
-                start * exportTicksPerQuarter, end * exportTicksPerQuarter
+                note.pitch & 127, note.accented ? accentVelocity : normalVelocity, static_cast<double> (startTick),
+                std::min (startTick + lengthTicks, lastEndTick)
             };
         }
     }

@@ -4,21 +4,14 @@
 
 #include <juce_core/juce_core.h>
 
-class KR417Processor;
-
 namespace kr417
 {
-
-// The current pattern's notes as the processor holds them now: the steps it last played, or
-// the stored pattern when it has played none, with the sequencer parameters' current values.
-// Message thread: it reads the patterns through the processor's published copy.
-PatternNoteList currentPatternNotes (KR417Processor& processor);
 
 // "kr417_pattern.mid" in the system's temporary folder, where the editor's drag takes it from.
 juce::File patternMidiDragFile();
 
-// Builds the current pattern's MIDI file and writes it to destination. Returns false when the
-// file could not be written.
-bool exportPatternMidi (KR417Processor& processor, const juce::File& destination);
+// Writes the notes as a pattern MIDI file to destination. Returns false when the file could not
+// be written.
+bool exportPatternMidi (const PatternNoteList& notes, const juce::File& destination);
 
 } // namespace kr417

@@ -25,14 +25,20 @@ TEST (BlockProcessing, GritIsAFaintNoiseFloorAndZeroGritIsSilence)
     ProcessorHarness h;
     isolateVoiceSection (h);
 
-    const auto noisy = h.render (48000);
-    const float ceiling = 3.0f * std::pow (10.0f, -3.9f);
-    EXPECT_LE (peakOf (noisy), ceiling);
-    EXPECT_GT (peakOf (noisy), 0.95f * ceiling);
-
     h.set ("grit", 0.0f);
-    const auto silent = h.render (4800);
-    EXPECT_EQ (peakOf (silent), 0.0f);
+    EXPECT_EQ (peakOf (h.render (4800)), 0.0f);
+
+    // White noise of peak 3 x 10^-3.9, uniform, so its RMS is that over sqrt 3. The output's 5 Hz
+    // DC blocker takes next to nothing of its power, but its slow drift moves single peaks by
+    // a few percent, so the level is checked by RMS.
+    h.set ("grit", 1.0f);
+    const auto noisy = h.render (48000);
+    const double ceiling = 3.0 * std::pow (10.0, -3.9);
+    double squares = 0.0;
+    for (int i = 0; i < noisy.getNumSamples(); ++i)
+        squares += static_cast<double> (noisy.getSample (0, i)) * noisy.getSample (0, i);
+    EXPECT_NEAR (std::sqrt (squares / noisy.getNumSamples()), ceiling / std::sqrt (3.0), 0.01 * ceiling / std::sqrt (3.0));
+    EXPECT_LE (peakOf (noisy), 1.1 * ceiling);
 }
 
 TEST (BlockProcessing, SoftClipLeavesQuietSignalsAndLimitsLoudOnes)

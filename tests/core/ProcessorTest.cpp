@@ -57,3 +57,45 @@ TEST (Processor, PrepareToPlayFreesEveryVoice)
         EXPECT_FALSE (voice.active);
     EXPECT_EQ (h.processor.currentStep, -1);
 }
+
+// A note held through prepareToPlay loses its voice's note number, so no later note-off can
+// find it; the voice must be released right there, or it drones at its reset pitch for good.
+TEST (Processor, PrepareToPlayReleasesAVoiceThatIsSounding)
+{
+    struct Case
+    {
+        const char* what;
+        bool poly;
+        bool noteOffAfterwards;
+    };
+    const Case cases[] {
+        { "poly, key released after the reset", true, true },
+        { "mono, key never released", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorHarness h;
+        h.set ("seq_on", 0.0f);
+        h.set ("fx_on", 0.0f);
+        h.set ("grit", 0.0f);
+        h.set ("model", 0.0f); // MC-202
+        h.set ("poly", c.poly ? 1.0f : 0.0f);
+        h.set ("env_s", 5.0f);
+        h.set ("env_r", 0.0f); // release time constant 20 ms: silent well within half a second
+
+        h.render (64, ProcessorHarness::noteOn (60));
+        ASSERT_GT (h.render (4800).getMagnitude (0, 0, 4800), 0.01f) << "the held note sounds";
+
+        h.processor.prepareToPlay (48000.0, 256); // the host changes the block size
+        h.render (256, c.noteOffAfterwards ? ProcessorHarness::noteOff (60) : juce::MidiBuffer {});
+        for (int block = 0; block < 100; ++block)
+            h.render (256);
+
+        // What is left is the output DC blocker's fading tail, far below hearing.
+        EXPECT_LT (h.render (256).getMagnitude (0, 0, 256), 1.0e-6f);
+        for (const auto& voice : h.processor.voices)
+            EXPECT_TRUE (voice.isFree());
+    }
+}

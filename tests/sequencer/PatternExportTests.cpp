@@ -119,6 +119,40 @@ TEST (PatternExport, ATieIntoTheSamePitchEndsWhereTheNextNoteStarts)
     });
 }
 
+// Every step sits on a whole tick (the division table's step lengths), and a tie into the same
+// pitch ends on exactly the tick where the next note starts, in every division and at every
+// repeat. A last-bit difference between the two would let a reader pair the wrong events.
+TEST (PatternExport, StepsStartOnWholeTicksAndSamePitchTiesMeetTheNextNoteExactly)
+{
+    constexpr int ticksPerStep[] { 80, 120, 160, 240, 320, 480, 640, 720, 960, 1200, 1280, 1440, 1920, 2880, 3840 };
+
+    Played played {};
+    played.fill ({ 36, 0, 1, 1 }); // every step slid into from the one before, all one pitch
+
+    for (int division = 0; division < 15; ++division)
+    {
+        for (int length = 1; length <= 16; ++length)
+        {
+            SCOPED_TRACE (testing::Message() << "division " << division << ", " << length << " steps");
+            auto settings = exportSettings();
+            settings.division = division;
+            settings.length = length;
+
+            const auto list = kr417::buildPatternNoteList (PatternBanks {}, played, settings);
+            ASSERT_EQ (list.count, list.repetitions * length);
+            for (int i = 0; i < list.count; ++i)
+            {
+                const auto& note = list.notes[static_cast<std::size_t> (i)];
+                ASSERT_EQ (note.startTick, static_cast<double> (i * ticksPerStep[division])) << "note " << i;
+                if (i + 1 < list.count)
+                    ASSERT_EQ (note.endTick, list.notes[static_cast<std::size_t> (i + 1)].startTick) << "note " << i;
+                else
+                    ASSERT_LT (note.endTick, list.lengthQuarters * 960.0);
+            }
+        }
+    }
+}
+
 TEST (PatternExport, PlayedNotesOutsideThePatternFallBackToTheStoredPattern)
 {
     Played played {};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 const juce::StringArray factoryNames {
@@ -91,6 +93,22 @@ TEST (FactoryPresets, EachPlaysAFiniteAudibleUnclippedLoopAt125Bpm)
         EXPECT_TRUE (levels.finite);
         EXPECT_LT (levels.peakDb, 0.0);
         EXPECT_GT (levels.rmsDb, -30.0);
+    }
+}
+
+// Pulse waves on the models without a high-pass and asymmetric saturation leave an offset that
+// wastes headroom and thumps with the notes; the output's DC blocker must take it out.
+TEST (FactoryPresets, EachLoopIsFreeOfDc)
+{
+    for (const auto& name : factoryNames)
+    {
+        SCOPED_TRACE (name);
+        const auto preset = factoryPreset (name);
+        ASSERT_NE (preset, nullptr);
+        KR417Processor processor;
+        processor.applyState (*preset);
+
+        EXPECT_LT (std::abs (LoopMeter::renderBars (processor, 4, 125.0, 48000.0).levels.dc), 0.002);
     }
 }
 

@@ -31,7 +31,7 @@ struct ExportFixture : ::testing::Test
 
 TEST_F (ExportFixture, StoredPatternBecomesAPlainOneBarFile)
 {
-    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), target));
 
     EXPECT_EQ (readExportedNotes (target), patternfixture::expectedNotes());
 }
@@ -46,7 +46,7 @@ TEST_F (ExportFixture, PlayedStepsWinOverTheStoredPatternAndRepeatToWholeBars)
     h.processor.stepDisplay[1].slide = 1;
     h.processor.stepDisplay[1].gate = 1;
 
-    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), target));
 
     std::vector<FileNote> expected;
     for (int bar = 0; bar < 4; ++bar)
@@ -60,21 +60,21 @@ TEST_F (ExportFixture, PlayedStepsWinOverTheStoredPatternAndRepeatToWholeBars)
 
 TEST_F (ExportFixture, ReplacesWhateverWasAtThePath)
 {
-    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), target));
     const auto freshSize = target.getSize();
 
     target.replaceWithText (juce::String::repeatedString ("stale ", 1000));
-    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), target));
     EXPECT_EQ (target.getSize(), freshSize);
 
     ASSERT_TRUE (target.deleteFile() && target.createDirectory()); // an empty folder in the way
-    ASSERT_TRUE (kr417::exportPatternMidi (h.processor, target));
+    ASSERT_TRUE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), target));
     EXPECT_EQ (readExportedNotes (target).size(), 4u);
 }
 
 TEST_F (ExportFixture, ReportsAFileThatCannotBeWritten)
 {
-    EXPECT_FALSE (kr417::exportPatternMidi (h.processor, folder.getChildFile ("missing").getChildFile ("p.mid")));
+    EXPECT_FALSE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), folder.getChildFile ("missing").getChildFile ("p.mid")));
 }
 
 TEST (PatternMidiExport, DragFileIsTheFixedNameInTheTemporaryFolder)

@@ -8,6 +8,25 @@
 
 namespace LoopMeter
 {
+namespace
+{
+double largestChannelMean (const juce::AudioBuffer<float>& audio)
+{
+    double largest = 0.0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        double sum = 0.0;
+        const auto* samples = audio.getReadPointer (channel);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            sum += samples[i];
+        const double mean = audio.getNumSamples() > 0 ? sum / audio.getNumSamples() : 0.0;
+        if (std::abs (mean) > std::abs (largest))
+            largest = mean;
+    }
+    return largest;
+}
+} // namespace
+
 Loop renderBars (KR417Processor& processor, int bars, double bpm, double sampleRate, int blockSize)
 {
     RenderPlan plan;
@@ -36,6 +55,7 @@ Loop renderBars (KR417Processor& processor, int bars, double bpm, double sampleR
     loop.levels.rmsDb = SignalStats::toDecibels (stats.rms());
     loop.levels.peakDb = SignalStats::toDecibels (stats.peak());
     loop.levels.finite = stats.allFinite();
+    loop.levels.dc = largestChannelMean (loop.audio);
     return loop;
 }
 } // namespace LoopMeter

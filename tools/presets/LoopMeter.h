@@ -12,6 +12,7 @@ struct Levels
 {
     double rmsDb = 0.0;  // over every sample of every channel
     double peakDb = 0.0; // largest magnitude
+    double dc = 0.0;     // the channel mean furthest from zero, signed
     bool finite = true;
 };
 

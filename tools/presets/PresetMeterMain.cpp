@@ -13,7 +13,8 @@ namespace
 const char* const usage = R"(Usage: kr417-preset-meter [options] PRESET_FILE...
 
 Plays each preset's sequencer against a steady host transport from bar 1 and prints the RMS and
-peak level (dBFS, over both channels) of the render.
+peak level (dBFS, over both channels) of the render, and its DC offset (the channel mean
+furthest from zero).
 
   --bars N        bars to render (default 4)
   --bpm X         tempo (default 125)
@@ -96,8 +97,8 @@ int main (int argc, char** argv)
         const auto loop = LoopMeter::renderBars (processor, bars, bpm, rate);
         const auto& levels = loop.levels;
         const auto name = PresetLibrary::presetDisplayName (file);
-        std::printf ("%-22s RMS %6.1f dBFS  peak %6.1f dBFS%s\n", name.toRawUTF8(), levels.rmsDb,
-                     levels.peakDb, levels.finite ? "" : "  NOT FINITE");
+        std::printf ("%-22s RMS %6.1f dBFS  peak %6.1f dBFS  DC %+.4f%s\n", name.toRawUTF8(), levels.rmsDb,
+                     levels.peakDb, levels.dc, levels.finite ? "" : "  NOT FINITE");
         if (wavFolder != juce::File() && ! writeWav (loop.audio, rate, wavFolder.getChildFile (name + ".wav")))
             failures += fail ("could not write " + name + ".wav");
     }

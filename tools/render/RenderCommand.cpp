@@ -84,7 +84,7 @@ struct Outputs
 juce::Result exportPattern (KR417Processor& processor, OutputFile& file)
 {
     file.takeStream().reset(); // the export writes the file itself
-    if (! kr417::exportPatternMidi (processor, file.temporaryFile()))
+    if (! kr417::exportPatternMidi (processor.currentPatternNotes(), file.temporaryFile()))
         return juce::Result::fail ("cannot write " + file.target().getFullPathName().quoted());
     return file.commit();
 }
@@ -184,7 +184,7 @@ int runRenderCommand (const juce::StringArray& arguments)
         if (const auto exported = exportPattern (processor, *outputs.patternMidi); exported.failed())
             return complain (exported.getErrorMessage(), renderFailed);
         say (outputs.patternMidi->target().getFullPathName() + ": pattern, "
-             + juce::String (kr417::currentPatternNotes (processor).count) + " notes");
+             + juce::String (processor.currentPatternNotes().count) + " notes");
     }
 
     if (outputs.preset)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cmath>
+
+// The last stage of an output channel: a one-zero, one-pole high-pass with its corner at 5 Hz,
+// y[n] = x[n] - x[n-1] + R y[n-1]. Pulse waves without a high-pass in front and asymmetric
+// saturation leave an offset that would waste headroom and thump in time with the notes.
+class DcBlocker
+{
+public:
+    static constexpr double cornerHz = 5.0;
+
+    // Sets the pole for the rate and clears the state.
+    void prepare (double sampleRate)
+    {
+        pole = poleFor (sampleRate);
+        reset();
+    }
+
+    void reset()
+    {
+        previousInput = 0.0;
+        previousOutput = 0.0;
+    }
+
+    // In place; a non-finite result clears the state and gives silence for that sample.
+    void process (float* samples, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double x = samples[i];
+            const double y = x - previousInput + pole * previousOutput;
+            if (! std::isfinite (y))
+            {
+                reset();
+                samples[i] = 0.0f;
+                continue;
+            }
+            previousInput = x;
+            previousOutput = y;
+            samples[i] = static_cast<float> (y);
+        }
+    }
+
+private:
+    static double poleFor (double sampleRate) { return std::exp (-2.0 * 3.14159265358979323846 * cornerHz / sampleRate); }
+
+    double pole = poleFor (48000.0);
+    double previousInput = 0.0;
+    double previousOutput = 0.0;
+};
