@@ -41,6 +41,7 @@ void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     for (auto& voice : voices)
         voice.resetForPlayback();
     currentStep = -1;
+    transportTracker.reset();
 }
 
 void KR417Processor::releaseResources() {}
