@@ -101,7 +101,7 @@ class Recorder:
         self.client = jack.Client("kr417-recorder", no_start_server=True)
         self.port = self.client.inports.register("in")
         self.audio = np.zeros(int(seconds * RATE), dtype=np.float32)
-        self.cycles = []  # (first sample in audio, rolling, transport frame, beats per minute or None)
+        self.cycles = []  # (first sample in audio, rolling, transport frame)
         self.length = 0
         self.recording = False
         self.client.set_process_callback(self._process)
@@ -111,16 +111,14 @@ class Recorder:
         if not self.recording or self.length + frames > len(self.audio):
             return
         state, position = self.client.transport_query_struct()
-        bbt = bool(position.valid & self.jack.POSITION_BBT)
-        self.cycles.append((self.length, state == self.jack.ROLLING, position.frame,
-                            position.beats_per_minute if bbt else None))
+        self.cycles.append((self.length, state == self.jack.ROLLING, position.frame))
         self.audio[self.length:self.length + frames] = self.port.get_array()
         self.length += frames
 
-    def seconds_since(self, predicate):
-        """Seconds recorded since the first cycle that satisfies predicate, or -1."""
-        for start, rolling, frame, bpm in list(self.cycles):
-            if predicate(rolling, bpm):
+    def seconds_rolled(self):
+        """Seconds recorded since the transport started rolling, or -1."""
+        for start, rolling, _ in list(self.cycles):
+            if rolling:
                 return (self.length - start) / RATE
         return -1.0
 
@@ -145,8 +143,8 @@ def run_session(args, processes, jack):
 
     recorder = Recorder(jack, LEAD_IN_SECONDS + ROLL_SECONDS + AFTER_STOP_SECONDS + 10.0)
     try:
-        # Notes that end halfway through their step and fall silent at once, each with its own
-        # attack (no slides), so that every note start stands out of silence.
+        # Notes that end halfway through their step with the shortest release, each with its own
+        # attack (no slides, no glide), so that every note start rises well above what came before.
         # jalv names the plug-in's parameters after the last part of their URIs.
         controls = ["kr417_seq_on=1", "kr417_seq_gate=50", "kr417_seq_slide=0", "kr417_porta=0", "kr417_env_r=0"]
         processes.start("jalv", ["jalv", "-x", "-n", "kr417"] + [a for c in controls for a in ("-c", c)] +
@@ -192,7 +190,7 @@ def run_session(args, processes, jack):
         recorder.recording = True
         wait_for(lambda: recorder.length >= LEAD_IN_SECONDS * RATE, 30, "the lead-in")
         command("play")
-        wait_for(lambda: recorder.seconds_since(lambda rolling, bpm: rolling) >= ROLL_SECONDS, 60, "the roll")
+        wait_for(lambda: recorder.seconds_rolled() >= ROLL_SECONDS, 60, "the roll")
         command("stop")
         rolled = len(recorder.cycles)
 
@@ -236,7 +234,7 @@ def analyse(audio, cycles, period):
         raise Failure("the recorder missed cycles while the transport rolled")
     start = next(i for i, c in enumerate(cycles) if c[1])
     stop = next(i for i, c in enumerate(cycles) if i > start and not c[1])
-    start_sample, _, start_frame, _ = cycles[start]
+    start_sample, _, start_frame = cycles[start]
     stop_sample = cycles[stop][0]
 
     idle = audio[:start_sample]
@@ -310,7 +308,7 @@ def main():
         audio, cycles = run_session(args, processes, jack)
         processes.stop_all()
         if args.keep:
-            np.savez(args.keep, audio=audio, cycles=np.array([(c[0], c[1], c[2]) for c in cycles]))
+            np.savez(args.keep, audio=audio, cycles=np.array(cycles))
         analyse(audio, cycles, args.period)
         return 0
     except Exception as failure:  # everything that went wrong, with what the processes said
