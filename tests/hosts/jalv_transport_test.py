@@ -277,6 +277,18 @@ def analyse(audio, cycles, period):
         raise Failure(f"the sound lasts {gone:.3f} s after the stop")
 
 
+def remove_server_leftovers(server):
+    """jackd does not always remove its sockets and semaphores, which carry the server's name."""
+    shm = "/dev/shm"
+    if os.path.isdir(shm):
+        for name in os.listdir(shm):
+            if server in name:
+                try:
+                    os.remove(os.path.join(shm, name))
+                except OSError:
+                    pass
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bundle", required=True, help="the built LV2 bundle (a folder ending in .lv2)")
@@ -319,6 +331,7 @@ def main():
     finally:
         processes.stop_all()
         shutil.rmtree(folder, ignore_errors=True)
+        remove_server_leftovers(args.server)
 
 
 if __name__ == "__main__":
