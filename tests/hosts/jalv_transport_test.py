@@ -10,6 +10,7 @@ Every process started here is ended by its PID; every wait has a time limit.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import signal
@@ -36,9 +37,16 @@ HOP = 48
 FLOOR_MARGIN = 2.0  # 6 dB above the loudest idle sample
 PEAK_WINDOW = 96
 
+ATTEMPT_LIMIT_SECONDS = 120
+STALLED = 3  # exit status of an attempt in which JACK stopped answering
+
 
 class Failure(Exception):
     pass
+
+
+class Stalled(Failure):
+    """JACK or one of the processes stopped answering: worth one more try with a fresh server."""
 
 
 def wait_for(condition, timeout, what):
@@ -47,7 +55,7 @@ def wait_for(condition, timeout, what):
         if condition():
             return
         time.sleep(0.02)
-    raise Failure(f"gave up after {timeout:g} s waiting for {what}")
+    raise Stalled(f"gave up after {timeout:g} s waiting for {what}")
 
 
 class Processes:
@@ -131,12 +139,14 @@ def run_session(args, processes, jack):
     processes.start("jackd", ["jackd", "--no-realtime", "--sync", "-n", args.server, "-t", "10000",
                               "-d", "dummy", "-r", str(RATE), "-p", str(args.period)])
 
+    # Asked from a separate process: a client that opens while the server is still starting can
+    # block inside the JACK library.
     def server_up():
         processes.check_running()
         try:
-            jack.Client("kr417-probe", no_start_server=True).close()
-            return True
-        except jack.JackError:
+            return subprocess.run(["jack_wait", "-c", "-s", args.server], env=processes.env, timeout=5,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.startswith(b"running")
+        except subprocess.TimeoutExpired:
             return False
 
     wait_for(server_up, 20, "the JACK server")
@@ -164,7 +174,7 @@ def run_session(args, processes, jack):
                 pass
             return False
 
-        wait_for(connected, 60, "the plug-in's output in jalv")
+        wait_for(connected, 30, "the plug-in's output in jalv")
 
         transport = processes.start("jack_transport", ["jack_transport"], stdin=subprocess.PIPE)
 
@@ -185,12 +195,12 @@ def run_session(args, processes, jack):
                 last_asked[0] = time.monotonic()
             return False
 
-        wait_for(tempo_set, 30, "jack_transport to set the tempo")
+        wait_for(tempo_set, 20, "jack_transport to set the tempo")
 
         recorder.recording = True
-        wait_for(lambda: recorder.length >= LEAD_IN_SECONDS * RATE, 30, "the lead-in")
+        wait_for(lambda: recorder.length >= LEAD_IN_SECONDS * RATE, 10, "the lead-in")
         command("play")
-        wait_for(lambda: recorder.seconds_rolled() >= ROLL_SECONDS, 60, "the roll")
+        wait_for(lambda: recorder.seconds_rolled() >= ROLL_SECONDS, 30, "the roll")
         command("stop")
         rolled = len(recorder.cycles)
 
@@ -198,10 +208,13 @@ def run_session(args, processes, jack):
             stopped = next((c[0] for c in recorder.cycles[rolled:] if not c[1]), None)
             return stopped is not None and recorder.length - stopped >= AFTER_STOP_SECONDS * RATE
 
-        wait_for(recorded_after_stop, 30, "the time after the stop")
+        wait_for(recorded_after_stop, 10, "the time after the stop")
         recorder.recording = False
         processes.check_running()
         return recorder.audio[:recorder.length].copy(), list(recorder.cycles)
+    except BaseException:
+        processes.stop_all()  # first, so that the recorder does not wait for a stuck server
+        raise
     finally:
         recorder.close()
 
@@ -295,6 +308,8 @@ def main():
     parser.add_argument("--uri", required=True, help="the plug-in's LV2 URI")
     parser.add_argument("--period", type=int, default=256, help="JACK period in samples")
     parser.add_argument("--keep", metavar="FILE.npz", help="also save the recording and the transport states")
+    parser.add_argument("--attempt", type=int, help=argparse.SUPPRESS)
+    parser.add_argument("--server", help=argparse.SUPPRESS)
     args = parser.parse_args()
 
     for tool in ("jackd", "jalv", "jack_transport"):
@@ -302,18 +317,56 @@ def main():
             print(f"{tool} is missing: install jackd2 and jalv", file=sys.stderr)
             return 1
 
+    if args.attempt:
+        return run_attempt(args)
+
+    # Each attempt runs in a process of its own, so that a JACK library call that never returns
+    # cannot hang the test: the attempt's whole process group is ended after a time limit, and a
+    # stalled attempt is tried once more with a fresh server.
+    for attempt in (1, 2):
+        # Named after the build and the period: a later run takes over the slot in JACK's server
+        # registry that a killed server left behind, while other builds on the machine keep theirs.
+        build = hashlib.sha1(os.path.abspath(args.bundle).encode()).hexdigest()[:8]
+        server = f"kr417-test-{build}-{args.period}-{attempt}"
+        child = subprocess.Popen([sys.executable] + sys.argv + ["--attempt", str(attempt), "--server", server],
+                                 start_new_session=True)
+        try:
+            status = child.wait(timeout=ATTEMPT_LIMIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait(timeout=10)
+            remove_server_leftovers(server)
+            print(f"attempt {attempt}: no result after {ATTEMPT_LIMIT_SECONDS} s", file=sys.stderr)
+            continue
+        if status != STALLED:
+            return status
+    print("FAILED: the JACK session stalled twice", file=sys.stderr)
+    return 1
+
+
+def run_attempt(args):
+    os.environ.update(JACK_NO_START_SERVER="1", JACK_DEFAULT_SERVER=args.server)
+    import jack  # after the server name is set, which the library reads when a client opens
+
+    jack.set_error_function(lambda message: None)  # the library's complaints while the server starts
+    jack.set_info_function(lambda message: None)
+    try:
+        run_once(args, jack)
+        return 0
+    except Stalled as stall:
+        print(f"attempt {args.attempt}: {stall}", file=sys.stderr)
+        return STALLED
+    except Exception as failure:
+        print(f"FAILED: {type(failure).__name__}: {failure}", file=sys.stderr)
+        return 1
+
+
+def run_once(args, jack):
     folder = tempfile.mkdtemp(prefix="kr417-jalv-")
-    args.server = f"kr417-test-{os.getpid()}"
     env = dict(os.environ)
     env.update(HOME=folder, LV2_PATH=os.path.dirname(os.path.abspath(args.bundle)), JACK_DEFAULT_SERVER=args.server,
                JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
     env.pop("DISPLAY", None)
-    os.environ.update(JACK_DEFAULT_SERVER=args.server, JACK_NO_START_SERVER="1")
-
-    import jack  # after the server name is set, which the library reads
-
-    jack.set_error_function(lambda message: None)  # the library's complaints while the server starts
-    jack.set_info_function(lambda message: None)
 
     processes = Processes(folder, env)
     try:
@@ -322,12 +375,10 @@ def main():
         if args.keep:
             np.savez(args.keep, audio=audio, cycles=np.array(cycles))
         analyse(audio, cycles, args.period)
-        return 0
-    except Exception as failure:  # everything that went wrong, with what the processes said
-        print(f"FAILED: {type(failure).__name__}: {failure}", file=sys.stderr)
+    except Exception:
         processes.stop_all()
         processes.dump_logs()
-        return 1
+        raise
     finally:
         processes.stop_all()
         shutil.rmtree(folder, ignore_errors=True)
