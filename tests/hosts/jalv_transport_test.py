@@ -61,13 +61,15 @@ def wait_for(condition, timeout, what):
 class Processes:
     """The child processes, ended one by one by their PIDs, newest first."""
 
-    def __init__(self, folder, env):
-        self.folder, self.env, self.started = folder, env, []
+    def __init__(self, folder, env, pid_file):
+        self.folder, self.env, self.pid_file, self.started = folder, env, pid_file, []
 
     def start(self, name, command, stdin=None):
         log = open(os.path.join(self.folder, name + ".log"), "wb")
         process = subprocess.Popen(command, stdin=stdin, stdout=log, stderr=subprocess.STDOUT, env=self.env)
         self.started.append((name, process, log))
+        with open(self.pid_file, "a") as pids:  # for the parent, should this attempt hang
+            pids.write(f"{process.pid}\n")
         return process
 
     def check_running(self):
@@ -310,6 +312,7 @@ def main():
     parser.add_argument("--keep", metavar="FILE.npz", help="also save the recording and the transport states")
     parser.add_argument("--attempt", type=int, help=argparse.SUPPRESS)
     parser.add_argument("--server", help=argparse.SUPPRESS)
+    parser.add_argument("--folder", help=argparse.SUPPRESS)
     args = parser.parse_args()
 
     for tool in ("jackd", "jalv", "jack_transport"):
@@ -321,27 +324,45 @@ def main():
         return run_attempt(args)
 
     # Each attempt runs in a process of its own, so that a JACK library call that never returns
-    # cannot hang the test: the attempt's whole process group is ended after a time limit, and a
-    # stalled attempt is tried once more with a fresh server.
+    # cannot hang the test: after a time limit the attempt and the processes it started are ended
+    # by their PIDs, and a stalled attempt is tried once more with a fresh server.
     for attempt in (1, 2):
         # Named after the build and the period: a later run takes over the slot in JACK's server
         # registry that a killed server left behind, while other builds on the machine keep theirs.
         build = hashlib.sha1(os.path.abspath(args.bundle).encode()).hexdigest()[:8]
         server = f"kr417-test-{build}-{args.period}-{attempt}"
-        child = subprocess.Popen([sys.executable] + sys.argv + ["--attempt", str(attempt), "--server", server],
-                                 start_new_session=True)
+        folder = tempfile.mkdtemp(prefix="kr417-jalv-")  # the attempt's HOME, logs and PIDs
+        pid_file = os.path.join(folder, "pids")
+        child = subprocess.Popen([sys.executable] + sys.argv +
+                                 ["--attempt", str(attempt), "--server", server, "--folder", folder])
         try:
             status = child.wait(timeout=ATTEMPT_LIMIT_SECONDS)
         except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            child.wait(timeout=10)
-            remove_server_leftovers(server)
+            end_hung_attempt(child, pid_file)
             print(f"attempt {attempt}: no result after {ATTEMPT_LIMIT_SECONDS} s", file=sys.stderr)
-            continue
+            status = STALLED
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+            remove_server_leftovers(server)
         if status != STALLED:
             return status
     print("FAILED: the JACK session stalled twice", file=sys.stderr)
     return 1
+
+
+def end_hung_attempt(child, pid_file):
+    pids = []
+    if os.path.exists(pid_file):
+        with open(pid_file) as f:
+            pids = [int(line) for line in f if line.strip()]
+    for pid in [child.pid] + pids[::-1]:
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                break
+            time.sleep(0.5 if sig == signal.SIGTERM else 0.0)
+    child.wait(timeout=10)
 
 
 def run_attempt(args):
@@ -362,13 +383,13 @@ def run_attempt(args):
 
 
 def run_once(args, jack):
-    folder = tempfile.mkdtemp(prefix="kr417-jalv-")
+    folder = args.folder
     env = dict(os.environ)
     env.update(HOME=folder, LV2_PATH=os.path.dirname(os.path.abspath(args.bundle)), JACK_DEFAULT_SERVER=args.server,
                JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
     env.pop("DISPLAY", None)
 
-    processes = Processes(folder, env)
+    processes = Processes(folder, env, os.path.join(folder, "pids"))
     try:
         audio, cycles = run_session(args, processes, jack)
         processes.stop_all()
@@ -381,8 +402,6 @@ def run_once(args, jack):
         raise
     finally:
         processes.stop_all()
-        shutil.rmtree(folder, ignore_errors=True)
-        remove_server_leftovers(args.server)
 
 
 if __name__ == "__main__":
