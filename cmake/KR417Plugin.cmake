@@ -27,6 +27,7 @@ set(KR417_SOURCES
     source/core/KR417Processor.cpp
     source/core/ParameterLayout.cpp
     source/core/BlockProcessing.cpp
+    source/core/HostTransport.cpp
     source/core/NoteHandling.cpp
     source/core/SequencerPlayback.cpp
     source/core/ParameterHandles.cpp

@@ -15,7 +15,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const bool seqOn = params.sequencerOn();
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
-    const auto host = readHostPosition();
+    const auto host = readHostPosition (numSamples);
     const bool sequencerRuns = seqOn && host.isPlaying;
 
     BlockEventList events;
@@ -99,24 +99,6 @@ void KR417Processor::generatePatterns()
         step.note.exchange (-1);
         step.gate.exchange (0);
     }
-}
-
-KR417Processor::HostPosition KR417Processor::readHostPosition()
-{
-    HostPosition host;
-    if (auto* hostPlayHead = getPlayHead())
-    {
-        if (const auto position = hostPlayHead->getPosition())
-        {
-            host.isPlaying = position->getIsPlaying();
-            if (const auto ppq = position->getPpqPosition())
-                host.ppq = *ppq;
-            if (const auto bpm = position->getBpm())
-                host.bpm = *bpm;
-        }
-    }
-    hostIsPlaying = host.isPlaying;
-    return host;
 }
 
 void KR417Processor::collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events)

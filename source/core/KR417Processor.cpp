@@ -49,6 +49,7 @@ void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
         voices[static_cast<size_t> (v)].resetForPlayback();
     }
     currentStep = -1;
+    transportTracker.reset();
 }
 
 void KR417Processor::releaseResources() {}

@@ -12,6 +12,7 @@
 #include "sequencer/PatternBanks.h"
 #include "sequencer/PatternExport.h"
 #include "sequencer/StepClock.h"
+#include "sequencer/TransportTracker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -90,16 +91,10 @@ public:
     int32_t currentProgram = 0;
 
 private:
-    struct HostPosition
-    {
-        bool isPlaying = false;
-        double ppq = 0.0;
-        double bpm = 120.0;
-    };
-
     // block processing
     void handleGenerateRequest();
-    HostPosition readHostPosition();
+    // The host transport for this block, followed across blocks that report none.
+    kr417::TransportPosition readHostPosition (int numSamples);
     void collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events);
     void prepareVoices (const BlockControls& controls, bool poly);
     void generatePatterns();
@@ -111,7 +106,7 @@ private:
     void handleNoteEvent (const BlockEvent& event, bool sequencerRuns, bool poly);
 
     // sequencer playback
-    void runStepClock (const kr417::StepClock& clock, const HostPosition& host, bool sequencerRuns,
+    void runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
                        int numSamples, BlockEventList& events);
     void handleStepEvent (int step, const kr417::StepClock& clock);
     void triggerStep (int step);
@@ -119,6 +114,7 @@ private:
 
     const ParameterHandles params;
     PatternExchange patternExchange;
+    kr417::TransportTracker transportTracker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
 };

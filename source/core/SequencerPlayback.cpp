@@ -2,7 +2,7 @@
 
 #include "sequencer/SequencerStep.h"
 
-void KR417Processor::runStepClock (const kr417::StepClock& clock, const HostPosition& host, bool sequencerRuns,
+void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
                                    int numSamples, BlockEventList& events)
 {
     if (sequencerRuns)

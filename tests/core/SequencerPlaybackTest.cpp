@@ -1,51 +1,10 @@
-#include "support/ProcessorHarness.h"
+#include "support/SequencerHarness.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-constexpr int playedBank = 2; // "seq_mode" 1 plays bank 2
-
-// A playing transport at 120 bpm and 48 kHz over a known pattern: bank 2 with its own rhythm,
-// every step a root note that sounds, unaccented and not slid, unless the test changes it.
-struct Sequencer : ProcessorHarness
-{
-    kr417::PatternBanks banks;
-
-    Sequencer()
-    {
-        banks.ownRhythm[playedBank] = true;
-        for (int step = 0; step < 16; ++step)
-            banks.gates[kr417::PatternBanks::index (playedBank, step)] = 1;
-        set ("seq_on", 1.0f);
-        set ("seq_mode", 1.0f);
-        set ("seq_div", 3.0f); // 1/16
-        set ("seq_gate", 80.0f);
-        set ("seq_length", 16.0f);
-        set ("seq_key", 0.0f);
-    }
-
-    void setStep (int step, int gate, bool slide = false)
-    {
-        banks.gates[kr417::PatternBanks::index (playedBank, step)] = gate;
-        banks.slides[kr417::PatternBanks::index (playedBank, step)] = slide ? 1 : 0;
-    }
-
-    void play (double bpm = 120.0, double ppq = 0.0)
-    {
-        kr417::PatternBanks::Blob blob;
-        banks.saveToBlob (blob);
-        processor.replacePatterns (blob);
-        startTransport (bpm, ppq);
-    }
-
-    bool voiceHeld() const { return processor.voices[0].active; }
-};
-} // namespace
-
 TEST (SequencerPlayback, SixteenthsAt120BpmReleaseAfterTheGateUnlessTied)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.setStep (2, 1, true); // step 1 ties into step 2
     h.play();
 
@@ -65,7 +24,7 @@ TEST (SequencerPlayback, SixteenthsAt120BpmReleaseAfterTheGateUnlessTied)
 
 TEST (SequencerPlayback, TheGateNeverLastsLessThanSixteenSamples)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.set ("seq_div", 0.0f); // 1/32t
     h.set ("seq_gate", 10.0f);
     h.play (2000.0);
@@ -77,7 +36,7 @@ TEST (SequencerPlayback, TheGateNeverLastsLessThanSixteenSamples)
 
 TEST (SequencerPlayback, ATransportStartingMidStepPlaysThatStepAtOnce)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.play (120.0, 0.1);
     h.render (1);
     EXPECT_EQ (h.processor.currentStep, 0);
@@ -89,7 +48,7 @@ TEST (SequencerPlayback, ATransportStartingMidStepPlaysThatStepAtOnce)
 
 TEST (SequencerPlayback, LengthFiveWrapsToStepZero)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.set ("seq_length", 5.0f);
     h.play();
     std::vector<int> steps;
@@ -103,7 +62,7 @@ TEST (SequencerPlayback, LengthFiveWrapsToStepZero)
 
 TEST (SequencerPlayback, AHeldKeyTransposesTheFollowingSteps)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.play();
     h.render (6000);
     const int rootNote = h.processor.stepDisplay[0].note.load();
@@ -118,7 +77,7 @@ TEST (SequencerPlayback, AHeldKeyTransposesTheFollowingSteps)
 
 TEST (SequencerPlayback, ARestReleasesAtOnceEvenWithALongGate)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.set ("seq_gate", 200.0f);
     h.setStep (1, 0);
     h.play();
@@ -134,7 +93,7 @@ TEST (SequencerPlayback, StoppingOrSwitchingOffReleasesEveryHeldVoice)
 {
     for (const bool switchOff : { false, true })
     {
-        Sequencer h;
+        SequencerHarness h;
         h.set ("seq_gate", 200.0f);
         h.play();
         h.render (100);
@@ -153,7 +112,7 @@ TEST (SequencerPlayback, StoppingOrSwitchingOffReleasesEveryHeldVoice)
 
 TEST (SequencerPlayback, APreRollWrapsIntoThePattern)
 {
-    Sequencer h;
+    SequencerHarness h;
     h.play (120.0, -0.3); // 1.2 sixteenths before the start
     h.render (1);
     EXPECT_EQ (h.processor.currentStep, 14);

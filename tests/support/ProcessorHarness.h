@@ -8,6 +8,7 @@ struct ProcessorHarness
 {
     explicit ProcessorHarness (double rate = 48000.0, int maxBlock = 512) : sampleRate (rate)
     {
+        transport.sampleRate = rate;
         processor.setPlayHead (&transport);
         processor.prepareToPlay (rate, maxBlock);
     }
@@ -24,7 +25,7 @@ struct ProcessorHarness
     {
         juce::AudioBuffer<float> buffer (channels, numSamples);
         processor.processBlock (buffer, midi);
-        transport.advance (numSamples, sampleRate);
+        transport.advance (numSamples);
         return buffer;
     }
 

@@ -1,0 +1,408 @@
+#!/usr/bin/python3
+"""The LV2 plug-in in jalv follows JACK's transport.
+
+Runs a JACK server of its own on the dummy driver (no audio device), the plug-in in jalv, a
+recorder, and jack_transport as timebase master at 125 bpm. The transport rolls for six seconds
+and stops. While it rolls, the sequencer's notes must start on the grid of sixteenths (120 ms);
+after the stop, the output must fall to the idle noise floor within half a second.
+
+Every process started here is ended by its PID; every wait has a time limit.
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+RATE = 48000
+TEMPO = 125.0
+STEP_SAMPLES = RATE * 60.0 / TEMPO / 4.0  # a sixteenth: 5760 samples, 120 ms
+LEAD_IN_SECONDS = 1.0  # recorded before the start, for the idle noise floor
+ROLL_SECONDS = 6.0
+AFTER_STOP_SECONDS = 1.5
+STOP_LIMIT_SECONDS = 0.5
+
+# A note shows in the output at the next edge of its (filtered) saw wave, so a note starts up to
+# one wave period after its step: allow 25 ms, about one period of the lowest pattern notes.
+EARLIEST_ONSET, LATEST_ONSET = -240, 1200  # samples from the step
+ENVELOPE = 720  # samples: at least one wave period of the notes, so the envelope does not ripple
+HOP = 48
+FLOOR_MARGIN = 2.0  # 6 dB above the loudest idle sample
+PEAK_WINDOW = 96
+
+ATTEMPT_LIMIT_SECONDS = 120
+STALLED = 3  # exit status of an attempt in which JACK stopped answering
+
+
+class Failure(Exception):
+    pass
+
+
+class Stalled(Failure):
+    """JACK or one of the processes stopped answering: worth one more try with a fresh server."""
+
+
+def wait_for(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.02)
+    raise Stalled(f"gave up after {timeout:g} s waiting for {what}")
+
+
+class Processes:
+    """The child processes, ended one by one by their PIDs, newest first."""
+
+    def __init__(self, folder, env, pid_file):
+        self.folder, self.env, self.pid_file, self.started = folder, env, pid_file, []
+
+    def start(self, name, command, stdin=None):
+        log = open(os.path.join(self.folder, name + ".log"), "wb")
+        process = subprocess.Popen(command, stdin=stdin, stdout=log, stderr=subprocess.STDOUT, env=self.env)
+        self.started.append((name, process, log))
+        with open(self.pid_file, "a") as pids:  # for the parent, should this attempt hang
+            pids.write(f"{process.pid}\n")
+        return process
+
+    def check_running(self):
+        for name, process, _ in self.started:
+            if process.poll() is not None:
+                raise Failure(f"{name} ended early with status {process.returncode}")
+
+    def stop_all(self):
+        for name, process, log in reversed(self.started):
+            if log.closed:
+                continue
+            if process.stdin:
+                try:
+                    process.stdin.close()  # jalv's and jack_transport's prompts end on end of input
+                except OSError:
+                    pass
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(timeout=5)
+            log.close()
+
+    def dump_logs(self):
+        for name, _, _ in self.started:
+            path = os.path.join(self.folder, name + ".log")
+            with open(path, "rb") as f:
+                text = f.read()[-3000:].decode(errors="replace")
+            print(f"--- {name} log (end) ---\n{text}", file=sys.stderr)
+
+
+class Recorder:
+    """A JACK client that keeps what it hears together with the transport state of each cycle."""
+
+    def __init__(self, jack, seconds):
+        self.jack = jack
+        self.client = jack.Client("kr417-recorder", no_start_server=True)
+        self.port = self.client.inports.register("in")
+        self.audio = np.zeros(int(seconds * RATE), dtype=np.float32)
+        self.cycles = []  # (first sample in audio, rolling, transport frame)
+        self.length = 0
+        self.recording = False
+        self.client.set_process_callback(self._process)
+        self.client.activate()
+
+    def _process(self, frames):
+        if not self.recording or self.length + frames > len(self.audio):
+            return
+        state, position = self.client.transport_query_struct()
+        self.cycles.append((self.length, state == self.jack.ROLLING, position.frame))
+        self.audio[self.length:self.length + frames] = self.port.get_array()
+        self.length += frames
+
+    def seconds_rolled(self):
+        """Seconds recorded since the transport started rolling, or -1."""
+        for start, rolling, _ in list(self.cycles):
+            if rolling:
+                return (self.length - start) / RATE
+        return -1.0
+
+    def close(self):
+        self.client.deactivate()
+        self.client.close()
+
+
+def run_session(args, processes, jack):
+    processes.start("jackd", ["jackd", "--no-realtime", "--sync", "-n", args.server, "-t", "10000",
+                              "-d", "dummy", "-r", str(RATE), "-p", str(args.period)])
+
+    # Asked from a separate process: a client that opens while the server is still starting can
+    # block inside the JACK library.
+    def server_up():
+        processes.check_running()
+        try:
+            return subprocess.run(["jack_wait", "-c", "-s", args.server], env=processes.env, timeout=5,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.startswith(b"running")
+        except subprocess.TimeoutExpired:
+            return False
+
+    wait_for(server_up, 20, "the JACK server")
+
+    recorder = Recorder(jack, LEAD_IN_SECONDS + ROLL_SECONDS + AFTER_STOP_SECONDS + 10.0)
+    try:
+        # Notes that end halfway through their step with the shortest release, each with its own
+        # attack (no slides, no glide), so that every note start rises well above what came before.
+        # jalv names the plug-in's parameters after the last part of their URIs.
+        controls = ["kr417_seq_on=1", "kr417_seq_gate=50", "kr417_seq_slide=0", "kr417_porta=0", "kr417_env_r=0"]
+        processes.start("jalv", ["jalv", "-x", "-n", "kr417"] + [a for c in controls for a in ("-c", c)] +
+                               [args.uri], stdin=subprocess.PIPE)
+
+        def plugin_ports():
+            processes.check_running()
+            return recorder.client.get_ports("kr417:", is_audio=True, is_output=True)
+
+        def connected():
+            ports = plugin_ports()
+            try:
+                if ports:
+                    recorder.client.connect(ports[0], recorder.port)
+                    return True
+            except jack.JackError:  # the ports exist a moment before jalv activates them
+                pass
+            return False
+
+        wait_for(connected, 30, "the plug-in's output in jalv")
+
+        transport = processes.start("jack_transport", ["jack_transport"], stdin=subprocess.PIPE)
+
+        def command(text):
+            transport.stdin.write((text + "\n").encode())
+            transport.stdin.flush()
+
+        # Become timebase master with the tempo; asked again now and then, because commands that
+        # arrive while jack_transport is still connecting can go unheard.
+        last_asked = [-10.0]
+
+        def tempo_set():
+            if recorder.client.transport_query()[1].get("beats_per_minute") == TEMPO:
+                return True
+            if time.monotonic() - last_asked[0] > 2.0:
+                for text in ("master", f"tempo {TEMPO:g}", "locate 0"):
+                    command(text)
+                last_asked[0] = time.monotonic()
+            return False
+
+        wait_for(tempo_set, 20, "jack_transport to set the tempo")
+
+        recorder.recording = True
+        wait_for(lambda: recorder.length >= LEAD_IN_SECONDS * RATE, 10, "the lead-in")
+        command("play")
+        wait_for(lambda: recorder.seconds_rolled() >= ROLL_SECONDS, 30, "the roll")
+        command("stop")
+        rolled = len(recorder.cycles)
+
+        def recorded_after_stop():
+            stopped = next((c[0] for c in recorder.cycles[rolled:] if not c[1]), None)
+            return stopped is not None and recorder.length - stopped >= AFTER_STOP_SECONDS * RATE
+
+        wait_for(recorded_after_stop, 10, "the time after the stop")
+        recorder.recording = False
+        processes.check_running()
+        return recorder.audio[:recorder.length].copy(), list(recorder.cycles)
+    except BaseException:
+        processes.stop_all()  # first, so that the recorder does not wait for a stuck server
+        raise
+    finally:
+        recorder.close()
+
+
+def window_peaks(audio):
+    whole = len(audio) // PEAK_WINDOW * PEAK_WINDOW
+    return np.abs(audio[:whole]).reshape(-1, PEAK_WINDOW).max(axis=1)
+
+
+def find_onsets(audio):
+    """Sample positions where the envelope first rises above three times its level one envelope
+    length before, and above a level only notes reach."""
+    level = np.abs(audio)
+    count = (len(level) - ENVELOPE) // HOP
+    envelope = np.array([level[i * HOP:i * HOP + ENVELOPE].max() for i in range(count)])
+    onsets, i, back = [], ENVELOPE // HOP, ENVELOPE // HOP
+    while i < count:
+        if envelope[i] > 0.2 and envelope[i] > 3.0 * envelope[i - back]:
+            onsets.append(i * HOP + ENVELOPE)
+            i += int(STEP_SAMPLES / 2) // HOP
+        else:
+            i += 1
+    return onsets
+
+
+def analyse(audio, cycles, period):
+    # With jackd in synchronous mode every cycle is recorded; check that it was so.
+    frames = np.array([c[2] for c in cycles if c[1]])
+    if not np.all(np.diff(frames) == period):
+        raise Failure("the recorder missed cycles while the transport rolled")
+    start = next(i for i, c in enumerate(cycles) if c[1])
+    stop = next(i for i, c in enumerate(cycles) if i > start and not c[1])
+    start_sample, _, start_frame = cycles[start]
+    stop_sample = cycles[stop][0]
+
+    idle = audio[:start_sample]
+    floor = float(np.abs(idle).max())
+    if not 0.0 < floor < 0.002:
+        raise Failure(f"the idle output should be the faint grit noise, its peak is {floor:.6f}")
+
+    # While rolling: every note starts on the grid of sixteenths counted from the transport's frame 0.
+    onsets = [o - start_sample + start_frame for o in find_onsets(audio[:stop_sample]) if o >= start_sample]
+    steps = [round(o / STEP_SAMPLES) for o in onsets]
+    offsets = [o - k * STEP_SAMPLES for o, k in zip(onsets, steps)]
+    roll_steps = (stop_sample - start_sample) / STEP_SAMPLES
+    print(f"period {period}: {len(onsets)} note starts in {roll_steps:.1f} steps, "
+          f"{min(offsets, default=0):.0f} to {max(offsets, default=0):.0f} samples after their step")
+    if len(onsets) < roll_steps / 4 or steps[-1] - steps[0] < 0.75 * roll_steps:
+        raise Failure(f"the sequencer played {len(onsets)} notes in {roll_steps:.0f} steps, "
+                      f"from step {steps[0] if steps else '-'} to {steps[-1] if steps else '-'}")
+    off_grid = [(k, o) for k, o in zip(steps, offsets) if not EARLIEST_ONSET <= o <= LATEST_ONSET]
+    if off_grid:
+        raise Failure(f"notes off the 120 ms grid (step, samples after it): {off_grid}")
+
+    # The step length from the same pattern step one bar apart: same note, same delay to its onset.
+    by_step = dict(zip(steps, onsets))
+    bar_steps = [(by_step[k + 16] - by_step[k]) / 16.0 for k in by_step if k + 16 in by_step]
+    if not bar_steps:
+        raise Failure("no pattern step sounded in two bars")
+    step = float(np.median(bar_steps))
+    print(f"period {period}: step {step:.1f} samples = {step / RATE * 1000.0:.2f} ms "
+          f"(from {len(bar_steps)} steps one bar apart, {min(bar_steps):.1f} to {max(bar_steps):.1f})")
+    if abs(step - STEP_SAMPLES) > 10.0:
+        raise Failure(f"the step lasts {step:.1f} samples instead of {STEP_SAMPLES:.0f}")
+
+    # After the stop: the time until the output stays at the idle floor.
+    after = window_peaks(audio[stop_sample:])
+    loud = np.nonzero(after > FLOOR_MARGIN * floor)[0]
+    gone = 0.0 if len(loud) == 0 else (loud[-1] + 1) * PEAK_WINDOW / RATE
+    print(f"period {period}: sound gone {gone:.3f} s after the stop "
+          f"(idle peak {floor:.6f}, limit {FLOOR_MARGIN * floor:.6f}, level at the stop {after[:10].max():.3f})")
+    if gone > STOP_LIMIT_SECONDS:
+        raise Failure(f"the sound lasts {gone:.3f} s after the stop")
+
+
+def remove_server_leftovers(server):
+    """jackd does not always remove its sockets and semaphores, which carry the server's name."""
+    shm = "/dev/shm"
+    if os.path.isdir(shm):
+        for name in os.listdir(shm):
+            if server in name:
+                try:
+                    os.remove(os.path.join(shm, name))
+                except OSError:
+                    pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bundle", required=True, help="the built LV2 bundle (a folder ending in .lv2)")
+    parser.add_argument("--uri", required=True, help="the plug-in's LV2 URI")
+    parser.add_argument("--period", type=int, default=256, help="JACK period in samples")
+    parser.add_argument("--keep", metavar="FILE.npz", help="also save the recording and the transport states")
+    parser.add_argument("--attempt", type=int, help=argparse.SUPPRESS)
+    parser.add_argument("--server", help=argparse.SUPPRESS)
+    parser.add_argument("--folder", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+
+    for tool in ("jackd", "jalv", "jack_transport"):
+        if shutil.which(tool) is None:
+            print(f"{tool} is missing: install jackd2 and jalv", file=sys.stderr)
+            return 1
+
+    if args.attempt:
+        return run_attempt(args)
+
+    # Each attempt runs in a process of its own, so that a JACK library call that never returns
+    # cannot hang the test: after a time limit the attempt and the processes it started are ended
+    # by their PIDs, and a stalled attempt is tried once more with a fresh server.
+    for attempt in (1, 2):
+        # Named after the build and the period: a later run takes over the slot in JACK's server
+        # registry that a killed server left behind, while other builds on the machine keep theirs.
+        build = hashlib.sha1(os.path.abspath(args.bundle).encode()).hexdigest()[:8]
+        server = f"kr417-test-{build}-{args.period}-{attempt}"
+        folder = tempfile.mkdtemp(prefix="kr417-jalv-")  # the attempt's HOME, logs and PIDs
+        pid_file = os.path.join(folder, "pids")
+        child = subprocess.Popen([sys.executable] + sys.argv +
+                                 ["--attempt", str(attempt), "--server", server, "--folder", folder])
+        try:
+            status = child.wait(timeout=ATTEMPT_LIMIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            end_hung_attempt(child, pid_file)
+            print(f"attempt {attempt}: no result after {ATTEMPT_LIMIT_SECONDS} s", file=sys.stderr)
+            status = STALLED
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+            remove_server_leftovers(server)
+        if status != STALLED:
+            return status
+    print("FAILED: the JACK session stalled twice", file=sys.stderr)
+    return 1
+
+
+def end_hung_attempt(child, pid_file):
+    pids = []
+    if os.path.exists(pid_file):
+        with open(pid_file) as f:
+            pids = [int(line) for line in f if line.strip()]
+    for pid in [child.pid] + pids[::-1]:
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                break
+            time.sleep(0.5 if sig == signal.SIGTERM else 0.0)
+    child.wait(timeout=10)
+
+
+def run_attempt(args):
+    os.environ.update(JACK_NO_START_SERVER="1", JACK_DEFAULT_SERVER=args.server)
+    import jack  # after the server name is set, which the library reads when a client opens
+
+    jack.set_error_function(lambda message: None)  # the library's complaints while the server starts
+    jack.set_info_function(lambda message: None)
+    try:
+        run_once(args, jack)
+        return 0
+    except Stalled as stall:
+        print(f"attempt {args.attempt}: {stall}", file=sys.stderr)
+        return STALLED
+    except Exception as failure:
+        print(f"FAILED: {type(failure).__name__}: {failure}", file=sys.stderr)
+        return 1
+
+
+def run_once(args, jack):
+    folder = args.folder
+    env = dict(os.environ)
+    env.update(HOME=folder, LV2_PATH=os.path.dirname(os.path.abspath(args.bundle)), JACK_DEFAULT_SERVER=args.server,
+               JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
+    env.pop("DISPLAY", None)
+
+    processes = Processes(folder, env, os.path.join(folder, "pids"))
+    try:
+        audio, cycles = run_session(args, processes, jack)
+        processes.stop_all()
+        if args.keep:
+            np.savez(args.keep, audio=audio, cycles=np.array(cycles))
+        analyse(audio, cycles, args.period)
+    except Exception:
+        processes.stop_all()
+        processes.dump_logs()
+        raise
+    finally:
+        processes.stop_all()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,202 @@
+#include "sequencer/TransportTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using kr417::ReportedTransport;
+using kr417::TransportPosition;
+using kr417::TransportTracker;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double samplesPerBeatAt125 = 23040.0; // 48000 × 60 / 125
+
+// A report as JUCE's LV2 wrapper makes it from jalv's or Ardour's time:Position: no quarter
+// notes, the bar counted from 0, 4/4.
+ReportedTransport lv2Report (bool playing, double bpm, std::int64_t time)
+{
+    ReportedTransport report;
+    report.isPlaying = playing;
+    report.bpm = bpm;
+    report.timeInSamples = time;
+    report.bar = static_cast<std::int64_t> (static_cast<double> (time) / samplesPerBeatAt125 / 4.0);
+    report.beatsPerBar = 4;
+    report.beatUnit = 4;
+    return report;
+}
+
+ReportedTransport ppqReport (bool playing, double ppq, std::optional<double> bpm)
+{
+    ReportedTransport report;
+    report.isPlaying = playing;
+    report.ppq = ppq;
+    report.bpm = bpm;
+    return report;
+}
+
+void expectPosition (const TransportPosition& position, bool playing, double ppq, double bpm)
+{
+    EXPECT_EQ (position.isPlaying, playing);
+    EXPECT_NEAR (position.ppq, ppq, 1.0e-9);
+    EXPECT_EQ (position.bpm, bpm);
+}
+} // namespace
+
+TEST (TransportTracker, AHostThatGivesQuarterNotesEveryBlockIsFollowedExactly)
+{
+    struct Block
+    {
+        ReportedTransport report;
+        TransportPosition expected;
+    };
+    auto withTime = ppqReport (true, 9.75, 140.0);
+    withTime.timeInSamples = 123; // a time that disagrees: the quarter notes win
+    withTime.bar = 0;
+    withTime.beatsPerBar = 4;
+    withTime.beatUnit = 4;
+    const Block blocks[] {
+        { ppqReport (true, 0.0, 125.0), { true, 0.0, 125.0 } },
+        { ppqReport (true, 0.0213, 125.0), { true, 0.0213, 125.0 } },
+        { ppqReport (true, 64.5, 125.0), { true, 64.5, 125.0 } }, // a jump
+        { withTime, { true, 9.75, 140.0 } },
+        { ppqReport (true, -0.3, std::nullopt), { true, -0.3, 120.0 } },
+        { ppqReport (false, 3.0, 90.0), { false, 3.0, 90.0 } },
+        { ppqReport (true, 1.0, 7.0), { true, 1.0, 7.0 } },
+    };
+
+    TransportTracker tracker;
+    for (const auto& block : blocks)
+    {
+        const auto position = tracker.positionForBlock (block.report, 512, rate);
+        EXPECT_EQ (position.isPlaying, block.expected.isPlaying);
+        EXPECT_EQ (position.ppq, block.expected.ppq);
+        EXPECT_EQ (position.bpm, block.expected.bpm);
+    }
+}
+
+TEST (TransportTracker, NoPlayingTransportNoPosition)
+{
+    ReportedTransport playingWithoutTempo;
+    playingWithoutTempo.isPlaying = true;
+    const std::vector<std::optional<ReportedTransport>> starts {
+        std::nullopt,                          // a host that reports nothing
+        ReportedTransport {},                  // stopped
+        playingWithoutTempo,                   // playing, but with nothing to count by
+        lv2Report (false, 125.0, 48000),       // stopped with a tempo
+        ppqReport (true, 2.0, std::nullopt),   // quarter notes without a tempo
+    };
+
+    for (const auto& start : starts)
+    {
+        TransportTracker tracker;
+        tracker.positionForBlock (start, 256, rate);
+        for (int block = 0; block < 3; ++block)
+            expectPosition (tracker.positionForBlock (std::nullopt, 256, rate), false, 0.0, 120.0);
+    }
+}
+
+TEST (TransportTracker, BlocksWithoutAReportCarryAPlayingTransportOn)
+{
+    for (const int blockSize : { 256, 1024, 1 })
+    {
+        TransportTracker tracker;
+        expectPosition (tracker.positionForBlock (lv2Report (true, 125.0, 0), blockSize, rate), true, 0.0, 125.0);
+        for (int block = 1; block < 200; ++block)
+            expectPosition (tracker.positionForBlock (std::nullopt, blockSize, rate), true,
+                            block * blockSize / samplesPerBeatAt125, 125.0);
+
+        // A stop ends it, and the next silent blocks stay stopped.
+        EXPECT_FALSE (tracker.positionForBlock (lv2Report (false, 125.0, 200 * blockSize), blockSize, rate).isPlaying);
+        EXPECT_FALSE (tracker.positionForBlock (std::nullopt, blockSize, rate).isPlaying);
+    }
+}
+
+TEST (TransportTracker, QuarterNotesReportedNowAndThenAreCarriedOnToo)
+{
+    TransportTracker tracker;
+    tracker.positionForBlock (ppqReport (true, 4.0, 120.0), 600, rate);
+    expectPosition (tracker.positionForBlock (std::nullopt, 600, rate), true, 4.025, 120.0);
+    expectPosition (tracker.positionForBlock (std::nullopt, 600, rate), true, 4.05, 120.0);
+}
+
+TEST (TransportTracker, TheTimeInSamplesGivesThePositionInsideTheReportedBar)
+{
+    struct Case
+    {
+        const char* what;
+        std::int64_t time;
+        double bpm, sampleRate;
+        std::optional<std::int64_t> bar;
+        int beatsPerBar, beatUnit;
+        double expectedPpq;
+    };
+    const Case cases[] {
+        { "bar 3 at 125 bpm, no bar given", 184320, 125.0, 48000.0, std::nullopt, 4, 4, 8.0 },
+        { "bar 3, beat 2.5", 218880, 125.0, 48000.0, 2, 4, 4, 9.5 },
+        { "44.1 kHz, two and a half beats", 66150, 100.0, 44100.0, 0, 4, 4, 2.5 },
+        { "6/8: bars of three quarters", 136080, 125.0, 48000.0, 1, 6, 8, 5.90625 },
+        { "one sample before the bar the host already counts", 184319, 125.0, 48000.0, 2, 4, 4, 8.0 },
+        { "after an earlier tempo change the time lags: start of the reported bar", 322560, 125.0, 48000.0, 5, 4, 4, 20.0 },
+        { "or runs ahead: end of the reported bar", 322560, 125.0, 48000.0, 1, 4, 4, 8.0 },
+        { "a time signature that makes no sense is ignored", 184320, 125.0, 48000.0, 7, 0, 4, 8.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (kr417::ppqFromTime (c.time, c.bpm, c.sampleRate, c.bar, c.beatsPerBar, c.beatUnit), c.expectedPpq,
+                     1.0e-9)
+            << c.what;
+
+        // The tracker uses it for a report that has a tempo and a time but no quarter notes.
+        ReportedTransport report;
+        report.isPlaying = true;
+        report.bpm = c.bpm;
+        report.timeInSamples = c.time;
+        report.bar = c.bar;
+        report.beatsPerBar = c.beatsPerBar;
+        report.beatUnit = c.beatUnit;
+        TransportTracker tracker;
+        expectPosition (tracker.positionForBlock (report, 256, c.sampleRate), true, c.expectedPpq, c.bpm);
+    }
+}
+
+TEST (TransportTracker, ALocateWhileRollingStartsFromTheNewTime)
+{
+    TransportTracker tracker;
+    tracker.positionForBlock (lv2Report (true, 125.0, 0), 1024, rate);
+    for (int block = 1; block < 5; ++block)
+        tracker.positionForBlock (std::nullopt, 1024, rate);
+
+    const std::int64_t barThreeBeatTwo = 9 * 23040;
+    expectPosition (tracker.positionForBlock (lv2Report (true, 125.0, barThreeBeatTwo), 1024, rate), true, 9.0, 125.0);
+    expectPosition (tracker.positionForBlock (std::nullopt, 1024, rate), true, 9.0 + 1024 / samplesPerBeatAt125, 125.0);
+}
+
+TEST (TransportTracker, ATempoChangeWhileRollingGoesOnFromWhereTheMusicIs)
+{
+    TransportTracker tracker;
+    tracker.positionForBlock (lv2Report (true, 125.0, 0), 1024, rate);
+    for (int block = 1; block < 4; ++block)
+        tracker.positionForBlock (std::nullopt, 1024, rate);
+
+    // The time goes on without a gap; only the tempo is new.
+    const double atChange = 4096 / samplesPerBeatAt125;
+    expectPosition (tracker.positionForBlock (lv2Report (true, 140.0, 4096), 1024, rate), true, atChange, 140.0);
+    expectPosition (tracker.positionForBlock (std::nullopt, 1024, rate), true, atChange + 1024.0 * 140.0 / (60.0 * rate),
+                    140.0);
+
+    // A host that sends a report with every block (Ardour) is followed the same way.
+    expectPosition (tracker.positionForBlock (lv2Report (true, 140.0, 6144), 1024, rate), true,
+                    atChange + 2048.0 * 140.0 / (60.0 * rate), 140.0);
+}
+
+TEST (TransportTracker, AResetForgetsAPlayingTransport)
+{
+    TransportTracker tracker;
+    tracker.positionForBlock (lv2Report (true, 125.0, 0), 256, rate);
+    tracker.reset();
+    expectPosition (tracker.positionForBlock (std::nullopt, 256, rate), false, 0.0, 120.0);
+}
