@@ -2,6 +2,7 @@
 
 #include "core/KR417Processor.h"
 #include "sequencer/PatternMidiFile.h"
+#include "state/CheckedFileWriter.h"
 
 namespace kr417
 {
@@ -28,9 +29,19 @@ juce::File patternMidiDragFile()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kr417_pattern.mid");
 }
 
-bool exportPatternMidi (KR417Processor& processor, const juce::File& destination)
+juce::MemoryBlock currentPatternMidiBytes (KR417Processor& processor)
 {
-    return writePatternMidiFile (makePatternMidiFile (currentPatternNotes (processor)), destination);
+    return patternMidiFileBytes (makePatternMidiFile (currentPatternNotes (processor)));
+}
+
+juce::Result exportPatternMidi (KR417Processor& processor, const juce::File& destination)
+{
+    // An empty folder in the way holds nothing to lose; a file there stays whole until the new
+    // one is complete.
+    if (destination.isDirectory())
+        destination.deleteFile();
+    const auto bytes = currentPatternMidiBytes (processor);
+    return CheckedFileWriter::writeFile (destination, bytes.getData(), bytes.getSize());
 }
 
 } // namespace kr417

@@ -17,8 +17,11 @@ PatternNoteList currentPatternNotes (KR417Processor& processor);
 // "kr417_pattern.mid" in the system's temporary folder, where the editor's drag takes it from.
 juce::File patternMidiDragFile();
 
-// Builds the current pattern's MIDI file and writes it to destination. Returns false when the
-// file could not be written.
-bool exportPatternMidi (KR417Processor& processor, const juce::File& destination);
+// The current pattern's MIDI file, as bytes.
+juce::MemoryBlock currentPatternMidiBytes (KR417Processor& processor);
+
+// Writes the current pattern's MIDI file to destination through the checked writer: on failure
+// the result says why and an earlier file there stays whole.
+juce::Result exportPatternMidi (KR417Processor& processor, const juce::File& destination);
 
 } // namespace kr417

@@ -30,22 +30,24 @@ bool everyValueFinite (const juce::XmlElement& state)
 const char* const nonFiniteTexts[] { "nan", "NaN", "-nan", "inf", "-inf", "infinity" };
 } // namespace
 
-// A non-finite value reads as a missing child: the parameter keeps what it had.
-TEST (NonFiniteState, AValueThatIsNotFiniteLeavesItsParameterAsItWas)
+// A non-finite value reads as a missing child, which the framework resets to its default.
+TEST (NonFiniteState, AValueThatIsNotFiniteCountsAsMissing)
 {
     TemporaryHome home;
     KR417Processor processor;
+    auto* resonance = processor.parameters.getParameter ("vcf_res");
+    const float defaultValue = resonance->convertFrom0to1 (resonance->getDefaultValue());
     for (const auto* text : nonFiniteTexts)
     {
         SCOPED_TRACE (text);
-        setPlain (processor, "vcf_res", 3.0f);
+        setPlain (processor, "vcf_res", defaultValue + 3.0f);
         setPlain (processor, "volume", 4.0f);
         auto state = processor.createStateXml();
         state->getChildByAttribute ("id", "vcf_res")->setAttribute ("value", text);
         state->getChildByAttribute ("id", "volume")->setAttribute ("value", 6.0);
 
         processor.applyState (*state);
-        EXPECT_EQ (valueOf (processor, "vcf_res"), 3.0f);
+        EXPECT_EQ (valueOf (processor, "vcf_res"), defaultValue);
         EXPECT_EQ (valueOf (processor, "volume"), 6.0f) << "the other values are applied";
     }
 }

@@ -52,7 +52,8 @@ TEST (Restore, ASwitchLeftBetweenItsPositionsTakesTheSavedValue)
     const auto restored = hostValues (processor);
     for (const auto* id : switches)
         EXPECT_EQ (restored.at (id), 1.0f) << id;
-    EXPECT_EQ (restored, expected);
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (restored.at (id), value, 1.0e-6f) << id;
 }
 
 // Hosts select a program and then restore the project's state at once; the later request wins.

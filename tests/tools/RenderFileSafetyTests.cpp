@@ -155,10 +155,16 @@ TEST (RenderFiles, ANanDelayInAPresetOrStateRendersWithTheValuesLeftOut)
 
     for (const auto& [option, file] : { std::pair { "--preset", preset }, std::pair { "--state", state } })
     {
+        const auto resaved = scratch / "resaved.kr417preset";
         const auto result = scratch.render ({ option, file.getFullPathName(), "--bars", "1", "--save-preset",
-                                              scratch.path ("resaved.kr417preset"), "-o", scratch.path ("out.wav") });
+                                              resaved.getFullPathName(), "-o", scratch.path ("out.wav") });
+        // A crash also reads as exit status 0 here: only the finished files show success.
         EXPECT_EQ (result.exitCode, 0) << option << ": " << result.output;
-        EXPECT_FALSE ((scratch / "resaved.kr417preset").loadFileAsString().containsIgnoreCase ("nan")) << option;
+        EXPECT_TRUE ((scratch / "out.wav").existsAsFile()) << option << ": " << result.output;
+        ASSERT_TRUE (resaved.existsAsFile()) << option << ": " << result.output;
+        EXPECT_FALSE (resaved.loadFileAsString().containsIgnoreCase ("nan")) << option;
+        resaved.deleteFile();
+        (scratch / "out.wav").deleteFile();
     }
 }
 
