@@ -37,6 +37,9 @@ set(KR417_SOURCES
     source/sequencer/PatternMidiExport.cpp
     source/core/ProcessorState.cpp
     source/state/StateFormat.cpp
+    source/state/BoundedInput.cpp
+    source/state/CheckedFileWriter.cpp
+    source/state/XmlNesting.cpp
     source/state/PresetText.cpp
     source/state/FactoryArchive.cpp
     source/state/PresetLibrary.cpp

@@ -4,9 +4,9 @@ ParameterHandles::ParameterHandles (juce::AudioProcessorValueTreeState& tree)
 {
     const auto get = [&tree] (const char* id)
     {
-        auto* value = tree.getRawParameterValue (id);
-        jassert (value != nullptr);
-        return value;
+        auto* parameter = tree.getParameter (id);
+        jassert (parameter != nullptr);
+        return Handle { tree.getRawParameterValue (id), parameter->convertFrom0to1 (parameter->getDefaultValue()) };
     };
 
     model = get ("model");
@@ -67,51 +67,51 @@ ParameterHandles::ParameterHandles (juce::AudioProcessorValueTreeState& tree)
 VoiceParameters ParameterHandles::voice() const noexcept
 {
     VoiceParameters p;
-    p.model = model->load();
-    p.lfoRate = lfoRate->load();
-    p.vcoMod = vcoMod->load();
-    p.pwm = pwm->load();
-    p.pwmSource = pwmSource->load();
-    p.mixSquare = mixSquare->load();
-    p.mixSaw = mixSaw->load();
-    p.mixSub = mixSub->load();
-    p.vcfFreq = vcfFreq->load();
-    p.vcfRes = vcfRes->load();
-    p.vcfEnv = vcfEnv->load();
-    p.vcfMod = vcfMod->load();
-    p.vcfKeyFollow = vcfKeyFollow->load();
-    p.vcaMode = vcaMode->load();
-    p.envAttack = envAttack->load();
-    p.envDecay = envDecay->load();
-    p.envSustain = envSustain->load();
-    p.envRelease = envRelease->load();
-    p.bbTriangle = bbTriangle->load();
-    p.bbDrive = bbDrive->load();
-    p.bbDistortion = bbDistortion->load();
-    p.bbCutoffStep = bbCutoffStep->load();
-    p.secLfo = secLfo->load();
-    p.secVco = secVco->load();
-    p.secMixer = secMixer->load();
-    p.secVcf = secVcf->load();
-    p.secVca = secVca->load();
-    p.secEnv = secEnv->load();
-    p.grit = grit->load();
-    p.volume = volume->load();
+    p.model = model.load();
+    p.lfoRate = lfoRate.load();
+    p.vcoMod = vcoMod.load();
+    p.pwm = pwm.load();
+    p.pwmSource = pwmSource.load();
+    p.mixSquare = mixSquare.load();
+    p.mixSaw = mixSaw.load();
+    p.mixSub = mixSub.load();
+    p.vcfFreq = vcfFreq.load();
+    p.vcfRes = vcfRes.load();
+    p.vcfEnv = vcfEnv.load();
+    p.vcfMod = vcfMod.load();
+    p.vcfKeyFollow = vcfKeyFollow.load();
+    p.vcaMode = vcaMode.load();
+    p.envAttack = envAttack.load();
+    p.envDecay = envDecay.load();
+    p.envSustain = envSustain.load();
+    p.envRelease = envRelease.load();
+    p.bbTriangle = bbTriangle.load();
+    p.bbDrive = bbDrive.load();
+    p.bbDistortion = bbDistortion.load();
+    p.bbCutoffStep = bbCutoffStep.load();
+    p.secLfo = secLfo.load();
+    p.secVco = secVco.load();
+    p.secMixer = secMixer.load();
+    p.secVcf = secVcf.load();
+    p.secVca = secVca.load();
+    p.secEnv = secEnv.load();
+    p.grit = grit.load();
+    p.volume = volume.load();
     return p;
 }
 
 EffectsParameters ParameterHandles::effects() const noexcept
 {
     EffectsParameters p;
-    p.fxOn = fxOn->load();
-    p.satch = satch->load();
-    p.delTime = delTime->load();
-    p.delFb = delFb->load();
-    p.delMix = delMix->load();
-    p.fxSync = fxSync->load();
-    p.revTime = revTime->load();
-    p.revSize = revSize->load();
-    p.revMix = revMix->load();
+    p.fxOn = fxOn.load();
+    p.satch = satch.load();
+    p.delTime = delTime.load();
+    p.delFb = delFb.load();
+    p.delMix = delMix.load();
+    p.fxSync = fxSync.load();
+    p.revTime = revTime.load();
+    p.revSize = revSize.load();
+    p.revMix = revMix.load();
     return p;
 }
 
@@ -122,7 +122,7 @@ kr417::SequencerSettings ParameterHandles::sequencer() const noexcept
     s.notes = asInt (seqNotes);
     s.length = asInt (seqLength);
     s.division = asInt (seqDiv);
-    s.gatePercent = seqGate->load();
+    s.gatePercent = seqGate.load();
     s.accent = asInt (seqAccent);
     s.slide = asInt (seqSlide);
     s.key = asInt (seqKey);
@@ -132,5 +132,5 @@ kr417::SequencerSettings ParameterHandles::sequencer() const noexcept
 
 TriggerSettings ParameterHandles::trigger (double sampleRate) const noexcept
 {
-    return { sampleRate, porta->load(), asInt (model), mixAccent->load() };
+    return { sampleRate, porta.load(), asInt (model), mixAccent.load() };
 }

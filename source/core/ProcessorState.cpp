@@ -1,5 +1,6 @@
 #include "core/KR417Processor.h"
 
+#include "state/BoundedInput.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 
@@ -11,8 +12,13 @@ void KR417Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void KR417Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto state = getXmlFromBinary (data, sizeInBytes))
+    if (const auto state = BoundedInput::readStateBlob (data, sizeInBytes))
+    {
+        // A host that selects a program and then restores a project's state means the state:
+        // a program load still waiting for the message thread must not overwrite it.
+        pendingProgram.exchange (-1);
         applyState (*state);
+    }
 }
 
 const juce::String KR417Processor::getProgramName (int index)

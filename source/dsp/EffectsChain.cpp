@@ -25,6 +25,31 @@ double syncedSeconds (float knob, double bpm)
 }
 
 bool isOn (float switchValue) { return switchValue > 0.5f; }
+
+// Each value that is not a finite number takes the parameter's default.
+EffectsParameters finiteParameters (const EffectsParameters& given)
+{
+    const EffectsParameters defaults;
+    const auto finite = [] (float value, float fallback) { return std::isfinite (value) ? value : fallback; };
+    EffectsParameters p;
+    p.fxOn = finite (given.fxOn, defaults.fxOn);
+    p.satch = finite (given.satch, defaults.satch);
+    p.delTime = finite (given.delTime, defaults.delTime);
+    p.delFb = finite (given.delFb, defaults.delFb);
+    p.delMix = finite (given.delMix, defaults.delMix);
+    p.fxSync = finite (given.fxSync, defaults.fxSync);
+    p.revTime = finite (given.revTime, defaults.revTime);
+    p.revSize = finite (given.revSize, defaults.revSize);
+    p.revMix = finite (given.revMix, defaults.revMix);
+    return p;
+}
+
+// A smoothed value that went non-finite would stay so for good; it restarts at its target.
+void repair (float& smoothed, float target)
+{
+    if (! std::isfinite (smoothed))
+        smoothed = target;
+}
 } // namespace
 
 void EffectsChain::prepare (double newSampleRate, int samplesPerBlock)
@@ -35,11 +60,19 @@ void EffectsChain::prepare (double newSampleRate, int samplesPerBlock)
 
     delayLine.prepare ({ sampleRate, static_cast<juce::uint32> (std::max (samplesPerBlock, 0)), 2 });
     delayLine.reset();
+    delayIsClear = true;
     reverb.setSampleRate (sampleRate);
     reverb.reset();
 }
 
-void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParameters& parameters, double bpm)
+void EffectsChain::clearDelayOnce()
+{
+    if (! delayIsClear)
+        delayLine.reset();
+    delayIsClear = true;
+}
+
+void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParameters& given, double bpm)
 {
     const int numChannels = buffer.getNumChannels();
     if (numChannels == 0 || sampleRate <= 0.0)
@@ -47,6 +80,7 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
 
     // A host that reports a tempo of 0 (or garbage) would otherwise make the delay time infinite.
     const double tempo = (std::isfinite (bpm) && bpm > 0.0) ? bpm : fallbackTempo;
+    const auto parameters = finiteParameters (given);
     const bool on = isOn (parameters.fxOn);
     const bool sync = isOn (parameters.fxSync);
 
@@ -55,6 +89,11 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
     const float feedbackTarget = parameters.delFb / 10.0f * 0.85f; // circulates even when off
     const float fxOnTarget = on ? 1.0f : 0.0f;
     const float reverbMix = on ? parameters.revMix / 10.0f : 0.0f;
+
+    repair (smoothedSaturation, saturationTarget);
+    repair (smoothedDelayMix, delayMixTarget);
+    repair (smoothedFeedback, feedbackTarget);
+    repair (smoothedFxOn, fxOnTarget);
 
     // The delay time changes only at block boundaries, unsmoothed: the read position jumps.
     delayLine.setDelay (static_cast<float> (delayInSamples (parameters, sync, tempo)));
@@ -75,14 +114,21 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
         if (smoothedSaturation > activeThreshold)
             x = saturate (x, smoothedSaturation);
 
-        const float delayed = delayLine.popSample (0);
-        delayLine.pushSample (0, delayed * smoothedFeedback + x);
-        // At full mix the dry signal sits at half level under the echoes.
-        float y = x + (delayed - 0.5f * x) * smoothedDelayMix;
+        float y = x;
+        if (std::isfinite (x))
+        {
+            const float delayed = delayLine.popSample (0);
+            delayLine.pushSample (0, delayed * smoothedFeedback + x);
+            delayIsClear = false;
+            // At full mix the dry signal sits at half level under the echoes.
+            y = x + (delayed - 0.5f * x) * smoothedDelayMix;
+        }
 
+        // A non-finite sample clears the delay and comes out as silence; it never enters the
+        // delay memory, so a run of them clears it once.
         if (! std::isfinite (y))
         {
-            delayLine.reset();
+            clearDelayOnce();
             y = 0.0f;
         }
 
@@ -107,7 +153,7 @@ double EffectsChain::delayInSamples (const EffectsParameters& parameters, bool s
     const double seconds = sync ? syncedSeconds (parameters.delTime, bpm)
                                 : static_cast<double> (parameters.delTime) / 10.0 * 0.9 + 0.02;
     const double samples = sampleRate * seconds;
-    if (samples < 1.0)
+    if (! (samples >= 1.0)) // also catches a NaN, which the delay line would turn into a wild read
         return 1.0;
     return std::min ({ samples, longestDelaySeconds * sampleRate,
                        static_cast<double> (delayLine.getMaximumDelayInSamples()) });

@@ -26,6 +26,9 @@ public:
 
 private:
     double delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const;
+    // Clears the delay memory unless nothing has entered it since it was last cleared, so that a
+    // run of non-finite samples costs one clear, not one per sample.
+    void clearDelayOnce();
     static juce::Reverb::Parameters reverbParameters (const EffectsParameters& parameters, bool sync,
                                                       double bpm, float mix, float fxOn);
 
@@ -35,6 +38,7 @@ private:
     float smoothedDelayMix = 0.0f;
     float smoothedFeedback = 0.0f;
     float smoothedFxOn = 0.0f;
+    bool delayIsClear = true;
     double sampleRate = 0.0; // 0 until prepared
     float smoothingCoefficient = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "sequencer/PatternMidiExport.h"
 
 #include "sequencer/PatternMidiFile.h"
+#include "state/CheckedFileWriter.h"
 
 namespace kr417
 {
@@ -10,9 +11,19 @@ juce::File patternMidiDragFile()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kr417_pattern.mid");
 }
 
-bool exportPatternMidi (const PatternNoteList& notes, const juce::File& destination)
+juce::MemoryBlock patternMidiBytes (const PatternNoteList& notes)
 {
-    return writePatternMidiFile (makePatternMidiFile (notes), destination);
+    return patternMidiFileBytes (makePatternMidiFile (notes));
+}
+
+juce::Result exportPatternMidi (const PatternNoteList& notes, const juce::File& destination)
+{
+    // An empty folder in the way holds nothing to lose; a file there stays whole until the new
+    // one is complete.
+    if (destination.isDirectory())
+        destination.deleteFile();
+    const auto bytes = patternMidiBytes (notes);
+    return CheckedFileWriter::writeFile (destination, bytes.getData(), bytes.getSize());
 }
 
 } // namespace kr417

@@ -10,8 +10,11 @@ namespace kr417
 // "kr417_pattern.mid" in the system's temporary folder, where the editor's drag takes it from.
 juce::File patternMidiDragFile();
 
-// Writes the notes as a pattern MIDI file to destination. Returns false when the file could not
-// be written.
-bool exportPatternMidi (const PatternNoteList& notes, const juce::File& destination);
+// The notes as a pattern MIDI file's bytes.
+juce::MemoryBlock patternMidiBytes (const PatternNoteList& notes);
+
+// Writes the notes as a pattern MIDI file to destination through the checked writer: on failure
+// the result says why and an earlier file there stays whole.
+juce::Result exportPatternMidi (const PatternNoteList& notes, const juce::File& destination);
 
 } // namespace kr417

@@ -6,7 +6,6 @@ namespace kr417
 namespace
 {
     constexpr int exportChannel = 1;
-    constexpr size_t writeBufferBytes = 32768;
 } // namespace
 
 juce::MidiFile makePatternMidiFile (const PatternNoteList& notes)
@@ -29,15 +28,11 @@ juce::MidiFile makePatternMidiFile (const PatternNoteList& notes)
     return file;
 }
 
-bool writePatternMidiFile (const juce::MidiFile& file, const juce::File& destination)
+juce::MemoryBlock patternMidiFileBytes (const juce::MidiFile& file)
 {
-    destination.deleteFile();
-
-    juce::FileOutputStream stream (destination, writeBufferBytes);
-    if (! stream.openedOk())
-        return false;
-
-    return file.writeTo (stream, 1) && stream.getStatus().wasOk();
+    juce::MemoryOutputStream bytes;
+    file.writeTo (bytes, 1);
+    return bytes.getMemoryBlock();
 }
 
 } // namespace kr417

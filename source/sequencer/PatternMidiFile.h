@@ -13,8 +13,7 @@ namespace kr417
 // places the notes at its own tempo.
 juce::MidiFile makePatternMidiFile (const PatternNoteList& notes);
 
-// Writes the file as format 1 to destination, replacing whatever was there (a file, or an empty
-// folder). Returns false when the file could not be written.
-bool writePatternMidiFile (const juce::MidiFile& file, const juce::File& destination);
+// The file's bytes as format 1.
+juce::MemoryBlock patternMidiFileBytes (const juce::MidiFile& file);
 
 } // namespace kr417

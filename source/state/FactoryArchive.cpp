@@ -1,6 +1,7 @@
 #include "state/FactoryArchive.h"
 
 #include "FactoryPresetArchive.h"
+#include "state/CheckedFileWriter.h"
 #include "state/PresetLibrary.h"
 
 namespace FactoryArchive
@@ -50,7 +51,19 @@ void unpackInto (const juce::File& folder)
     auto archive = openArchive();
     juce::ZipFile zip (archive);
     for (int i = 0; i < zip.getNumEntries(); ++i)
-        if (zip.uncompressEntry (i, folder, false).failed())
+    {
+        const auto target = folder.getChildFile (zip.getEntry (i)->filename);
+        if (target.exists())
+            continue;
+
+        // Through the checked writer, so that a full disk never leaves half a preset behind.
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (i));
+        juce::MemoryBlock bytes;
+        if (entry == nullptr)
             return;
+        entry->readIntoMemoryBlock (bytes);
+        if (CheckedFileWriter::writeFile (target, bytes.getData(), bytes.getSize()).failed())
+            return;
+    }
 }
 } // namespace FactoryArchive

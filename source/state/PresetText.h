@@ -11,10 +11,10 @@ namespace PresetText
 {
 juce::String toText (const juce::XmlElement& state);
 
-// Null when the file cannot be read, does not parse cleanly or is not a "PARAMS" element.
+// Null when the file is refused by the input limits or does not parse cleanly. The root tag
+// is not checked.
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
-// Writes beside the target first and renames over it only after every byte is on disk, so a
-// failed save never leaves a truncated file in place of an existing preset.
-bool write (const juce::XmlElement& state, const juce::File& target);
+// Through the checked writer: a failed save reports why and leaves an existing preset whole.
+juce::Result write (const juce::XmlElement& state, const juce::File& target);
 } // namespace PresetText

@@ -1,11 +1,15 @@
 #include "core/KR417Processor.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 
 namespace
 {
+const juce::Identifier stateType { "PARAMS" };
 const juce::Identifier banksAttribute { "banks" };
+const juce::Identifier idAttribute { "id" };
+const juce::Identifier valueAttribute { "value" };
 
 juce::String encodeBanks (const PatternExchange::Blob& blob)
 {
@@ -29,11 +33,43 @@ std::optional<PatternExchange::Blob> decodeBanks (const juce::XmlElement& state)
     std::memcpy (blob.data(), decoded.getData(), blob.size());
     return blob;
 }
+
+// A value as the parameter tree reads it: the framework's parser takes "nan" and "inf" too.
+bool holdsFiniteValue (const juce::ValueTree& child)
+{
+    const auto* value = child.getPropertyPointer (valueAttribute);
+    return value == nullptr || std::isfinite (static_cast<float> (*value));
+}
+
+// The state's parameters under the tree's own type, whatever the root's tag, so that every
+// state written later reads back. A child whose value is not a finite number counts as missing.
+juce::ValueTree parameterTreeFrom (const juce::XmlElement& state)
+{
+    juce::ValueTree tree (stateType);
+    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (state), nullptr);
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (! holdsFiniteValue (tree.getChild (i)))
+            tree.removeChild (i, nullptr);
+    return tree;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 {
-    auto state = parameters.copyState().createXml();
+    auto tree = parameters.copyState();
+    // A host may have automated a parameter to NaN; a saved state holds its default instead.
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (holdsFiniteValue (child))
+            continue;
+        if (auto* parameter = parameters.getParameter (child.getProperty (idAttribute).toString()))
+            child.setProperty (valueAttribute, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        else
+            tree.removeChild (i, nullptr);
+    }
+
+    auto state = tree.createXml();
     if (state != nullptr)
         state->setAttribute (banksAttribute, encodeBanks (currentPatternBlob()));
     return state;
@@ -41,7 +77,16 @@ std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 
 void KR417Processor::applyState (const juce::XmlElement& state)
 {
-    parameters.replaceState (juce::ValueTree::fromXml (state));
+    const auto tree = parameterTreeFrom (state);
+    parameters.replaceState (tree);
+
+    // replaceState skips a parameter whose rounded value already matches, which would keep a
+    // value a host left between two steps (a switch at 0.7); every saved value is set anew.
+    for (const auto& child : tree)
+        if (auto* parameter = parameters.getParameter (child.getProperty (idAttribute).toString()))
+            if (const auto* value = child.getPropertyPointer (valueAttribute))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (*value)));
+
     if (const auto blob = decodeBanks (state))
         replacePatterns (*blob);
 }

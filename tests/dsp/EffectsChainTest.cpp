@@ -568,3 +568,63 @@ TEST (EffectsChainFailure, NonFiniteInputClearsTheDelayAndOutputsZero)
         }
 }
 } // namespace
+
+//==============================================================================
+// Non-finite parameter values never reach the delay line's read position, and a smoothed
+// control that went non-finite is repaired at once.
+namespace
+{
+TEST (EffectsChainFailure, NonFiniteParametersNeverCrashAndHealWithTheNextGoodBlock)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        void (*spoil) (EffectsParameters&, float);
+    };
+    const Case cases[] {
+        { "del_time", [] (EffectsParameters& p, float v) { p.delTime = v; } },
+        { "del_time with sync off", [] (EffectsParameters& p, float v) { p.delTime = v; p.fxSync = 0.0f; } },
+        { "fx_sync and del_time", [] (EffectsParameters& p, float v) { p.delTime = v; p.fxSync = v; } },
+        { "del_mix", [] (EffectsParameters& p, float v) { p.delMix = v; } },
+        { "del_fb", [] (EffectsParameters& p, float v) { p.delFb = v; } },
+        { "satch", [] (EffectsParameters& p, float v) { p.satch = v; } },
+        { "rev_time, rev_size and rev_mix", [] (EffectsParameters& p, float v) { p.revTime = p.revSize = p.revMix = v; } },
+        { "fx_on", [] (EffectsParameters& p, float v) { p.fxOn = v; } },
+    };
+
+    EffectsParameters good;
+    good.fxOn = 1.0f;
+    good.delMix = 5.0f;
+    good.delFb = 5.0f;
+    good.revMix = 3.0f;
+    const auto input = impulses (9600, { 0, 4800 }, 0.5f);
+
+    for (const auto& testCase : cases)
+        for (float fault : { nan, inf, -inf })
+        {
+            SCOPED_TRACE (testing::Message() << testCase.name << " = " << fault);
+            auto spoiled = good;
+            testCase.spoil (spoiled, fault);
+
+            EffectsChain chain;
+            settle (chain, 48000.0, good);
+            for (float x : render (chain, input, spoiled))
+                ASSERT_TRUE (std::isfinite (x));
+
+            // One good block later every smoothed control is finite again, so the good settings
+            // sound as they do for a chain that never saw the fault.
+            chain.prepare (48000.0, blockSize);
+            render (chain, Signal (24000), good);
+            chain.prepare (48000.0, blockSize);
+            const auto healed = render (chain, input, good);
+            EffectsChain fresh;
+            settle (fresh, 48000.0, good);
+            const auto clean = render (fresh, input, good);
+            for (size_t n = 0; n < healed.size(); ++n)
+                ASSERT_NEAR (healed[n], clean[n], 1.0e-4f) << n;
+            EXPECT_GT (*std::max_element (clean.begin() + 5000, clean.end()), 0.05f) << "the echo is heard";
+        }
+}
+} // namespace

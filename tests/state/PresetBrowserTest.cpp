@@ -151,7 +151,6 @@ TEST_F (BrowserFixture, LoadingAFileThatIsNoWholePresetChangesAndShowsNothing)
         "not xml at all",
         "<PARAMS banks=",
         whole.substring (0, whole.length() / 2), // cut short among the children
-        "<html><PARAM id=\"volume\" value=\"3.0\"/></html>",
     };
     const auto before = processor.createStateXml();
     const auto file = folder.getChildFile ("Damaged.kr417preset");

@@ -1,14 +1,18 @@
 #include "MidiInput.h"
 
+#include "state/BoundedInput.h"
+
 #include <algorithm>
 #include <cmath>
 
 juce::Result MidiInput::load (const juce::File& file, double bpm, double sampleRate)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return juce::Result::fail ("cannot read the MIDI file " + file.getFullPathName().quoted() + ": "
-                                   + stream.getStatus().getErrorMessage());
+    const auto data = BoundedInput::readFile (file);
+    if (! data)
+        return juce::Result::fail ("cannot read the MIDI file " + file.getFullPathName().quoted()
+                                   + ": it is missing, not a regular file, or larger than "
+                                   + juce::String (BoundedInput::maximumFileBytes) + " bytes");
+    juce::MemoryInputStream stream (*data, false);
 
     juce::MidiFile midi;
     if (! midi.readFrom (stream, false))

@@ -6,8 +6,6 @@
 
 namespace
 {
-const juce::Identifier stateTag { "PARAMS" };
-
 juce::Array<juce::File> userPresetFiles()
 {
     return PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
@@ -16,7 +14,7 @@ juce::Array<juce::File> userPresetFiles()
 juce::Result readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlElement>& state)
 {
     state = PresetText::read (file);
-    if (state == nullptr || ! state->hasTagName (stateTag))
+    if (state == nullptr)
         return juce::Result::fail (file.getFullPathName().quoted() + " is not a KR-417 preset file");
     return juce::Result::ok();
 }

@@ -2,7 +2,6 @@
 
 #include "FileRoles.h"
 #include "MidiInput.h"
-#include "OutputFile.h"
 #include "ParameterListing.h"
 #include "PresetSource.h"
 #include "RenderLoop.h"
@@ -13,6 +12,7 @@
 
 #include "core/KR417Processor.h"
 #include "sequencer/PatternMidiExport.h"
+#include "state/CheckedFileWriter.h"
 #include "state/PresetText.h"
 
 #include <cmath>
@@ -61,8 +61,8 @@ RenderPlan planFor (const RenderOptions& options, std::uint32_t seed, std::int64
 struct Outputs
 {
     std::optional<WavOutput> wav;
-    std::optional<OutputFile> patternMidi;
-    std::optional<OutputFile> preset;
+    std::optional<CheckedFileWriter> patternMidi;
+    std::optional<CheckedFileWriter> preset;
 
     juce::Result open (const RenderOptions& options)
     {
@@ -81,25 +81,20 @@ struct Outputs
     }
 };
 
-juce::Result exportPattern (KR417Processor& processor, OutputFile& file)
+juce::Result exportPattern (KR417Processor& processor, CheckedFileWriter& file)
 {
-    file.takeStream().reset(); // the export writes the file itself
-    if (! kr417::exportPatternMidi (processor.currentPatternNotes(), file.temporaryFile()))
-        return juce::Result::fail ("cannot write " + file.target().getFullPathName().quoted());
+    const auto bytes = kr417::patternMidiBytes (processor.currentPatternNotes());
+    file.write (bytes.getData(), bytes.getSize());
     return file.commit();
 }
 
-juce::Result savePreset (KR417Processor& processor, OutputFile& file)
+juce::Result savePreset (KR417Processor& processor, CheckedFileWriter& file)
 {
     const auto state = processor.createStateXml();
     if (state == nullptr)
         return juce::Result::fail ("the processor gave no state to save");
-    auto stream = file.takeStream();
-    const bool written = stream->writeText (PresetText::toText (*state), false, false, nullptr);
-    stream->flush();
-    if (! written || ! stream->getStatus().wasOk())
-        return juce::Result::fail ("writing " + file.target().getFullPathName().quoted() + " failed (disk full?)");
-    stream.reset();
+    const auto text = PresetText::toText (*state);
+    file.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     return file.commit();
 }
 

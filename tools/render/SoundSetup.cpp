@@ -4,20 +4,23 @@
 #include "PresetSource.h"
 
 #include "core/KR417Processor.h"
+#include "state/BoundedInput.h"
 
 namespace
 {
 juce::Result applyStateFile (KR417Processor& processor, const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
-        return juce::Result::fail ("cannot read the state file " + file.getFullPathName().quoted());
+    const auto data = BoundedInput::readFile (file);
+    if (! data)
+        return juce::Result::fail ("cannot read the state file " + file.getFullPathName().quoted()
+                                   + ": it is missing, not a regular file, or larger than "
+                                   + juce::String (BoundedInput::maximumFileBytes) + " bytes");
 
-    const auto size = static_cast<int> (data.getSize());
-    if (juce::AudioProcessor::getXmlFromBinary (data.getData(), size) == nullptr)
+    const auto size = static_cast<int> (data->getSize());
+    if (BoundedInput::readStateBlob (data->getData(), size) == nullptr)
         return juce::Result::fail (file.getFullPathName().quoted() + " is not a saved KR-417 state");
 
-    processor.setStateInformation (data.getData(), size);
+    processor.setStateInformation (data->getData(), size);
     return juce::Result::ok();
 }
 } // namespace

@@ -5,7 +5,7 @@ juce::Result WavOutput::open (double sampleRate, int numChannels, int bitsPerSam
     if (const auto opened = file.open(); opened.failed())
         return opened;
 
-    auto stream = file.takeStream();
+    auto stream = file.createStream();
     juce::WavAudioFormat wav;
     writer.reset (wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (numChannels),
                                        bitsPerSample, {}, 0));
@@ -25,6 +25,6 @@ juce::Result WavOutput::write (const juce::AudioBuffer<float>& buffer, int numSa
 
 juce::Result WavOutput::commit()
 {
-    writer.reset(); // completes the header and closes the file
+    writer.reset(); // completes the header and lets go of the stream
     return file.commit();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "OutputFile.h"
+#include "state/CheckedFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// The rendered audio as a WAV file: 32-bit float, or 16- or 24-bit integer. Written through an
-// OutputFile, so the target is replaced only by a finished file.
+// The rendered audio as a WAV file: 32-bit float, or 16- or 24-bit integer. Written through the
+// checked writer, so the target is replaced only by a finished file.
 class WavOutput
 {
 public:
@@ -18,6 +18,6 @@ public:
     const juce::File& target() const { return file.target(); }
 
 private:
-    OutputFile file;
+    CheckedFileWriter file;
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };

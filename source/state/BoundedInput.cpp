@@ -1,0 +1,102 @@
+#include "state/BoundedInput.h"
+
+#include "state/XmlNesting.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace BoundedInput
+{
+namespace
+{
+bool isSmallRegularFile (const struct stat& info)
+{
+    return S_ISREG (info.st_mode) && info.st_size <= maximumFileBytes;
+}
+
+// Closes the descriptor on every way out.
+struct Descriptor
+{
+    explicit Descriptor (int value) : fd (value) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    Descriptor (const Descriptor&) = delete;
+    Descriptor& operator= (const Descriptor&) = delete;
+
+    const int fd;
+};
+} // namespace
+
+std::optional<juce::MemoryBlock> readFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat before {};
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &before) != 0 || ! isSmallRegularFile (before))
+        return std::nullopt;
+
+    // Non-blocking, and checked again once open: the name may have been swapped for a FIFO or
+    // a device in between.
+    const Descriptor input (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (input.fd < 0 || ::fstat (input.fd, &opened) != 0 || ! isSmallRegularFile (opened))
+        return std::nullopt;
+
+    // One byte more than the limit shows a file that grew past it while being read.
+    juce::MemoryBlock data (static_cast<size_t> (maximumFileBytes) + 1);
+    size_t size = 0;
+    while (size < data.getSize())
+    {
+        const auto n = ::read (input.fd, static_cast<char*> (data.getData()) + size, data.getSize() - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        size += static_cast<size_t> (n);
+    }
+    if (size > static_cast<size_t> (maximumFileBytes))
+        return std::nullopt;
+    data.setSize (size);
+    return data;
+}
+
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
+{
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > maximumFileBytes
+        || ! XmlNesting::isWithinDepth (text, maximumXmlDepth))
+        return nullptr;
+
+    juce::XmlDocument document (text);
+    auto element = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
+{
+    const auto data = readFile (file);
+    if (! data)
+        return nullptr;
+    return parseXml (juce::String::createStringFromData (data->getData(), static_cast<int> (data->getSize())));
+}
+
+std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (textLength <= 0)
+        return nullptr;
+    return parseXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, textLength)));
+}
+} // namespace BoundedInput

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <optional>
+
+// Everything the instrument reads from outside (preset files, state files, MIDI files, a host's
+// state blob) goes through here, so that one set of limits holds for all of it: only regular
+// files, none larger than a limit far above any real preset (about 5 KB), and XML parsed only
+// when its nesting stays below a depth far beyond the state's two levels.
+namespace BoundedInput
+{
+constexpr juce::int64 maximumFileBytes = 1 << 20; // 1 MiB
+constexpr int maximumXmlDepth = 32;
+
+// The bytes of a regular file (links followed) of at most maximumFileBytes. The type is
+// checked before the file is opened, so a FIFO or a device never blocks or streams forever.
+std::optional<juce::MemoryBlock> readFile (const juce::File& file);
+
+// The text's one element, or null when it is too large, nested too deeply or does not parse
+// cleanly. Any root tag is accepted.
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
+
+// readFile, then parseXml of its UTF-8 (or byte-order-marked UTF-16) text.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
+
+// The framework's binary state wrapper ("VC2!", a 32-bit little-endian text length, the text),
+// read as the framework reads it, but through parseXml.
+std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
+} // namespace BoundedInput

@@ -1,0 +1,182 @@
+#include "state/CheckedFileWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace
+{
+juce::String systemError() { return std::strerror (errno); }
+
+class WriterStream : public juce::OutputStream
+{
+public:
+    explicit WriterStream (CheckedFileWriter& w) : writer (w) {}
+
+    void flush() override {}
+    bool setPosition (juce::int64 newPosition) override { return writer.setPosition (newPosition); }
+    juce::int64 getPosition() override { return writer.getPosition(); }
+    bool write (const void* data, size_t size) override { return writer.write (data, size); }
+
+private:
+    CheckedFileWriter& writer;
+};
+} // namespace
+
+CheckedFileWriter::CheckedFileWriter (const juce::File& target, WriteCall call)
+    : targetFile (target), writeCall (call != nullptr ? call : &::write)
+{
+}
+
+CheckedFileWriter::~CheckedFileWriter() { discard(); }
+
+void CheckedFileWriter::discard()
+{
+    if (fd >= 0)
+        ::close (fd);
+    fd = -1;
+    if (temporaryPath.isNotEmpty())
+        ::unlink (temporaryPath.toRawUTF8());
+    temporaryPath.clear();
+}
+
+bool CheckedFileWriter::fail (const juce::String& what)
+{
+    if (failure.isEmpty())
+        failure = "cannot write " + targetFile.getFullPathName().quoted() + ": " + what;
+    return false;
+}
+
+juce::Result CheckedFileWriter::open()
+{
+    const auto path = targetFile.getFullPathName();
+    struct stat existing {};
+    const bool exists = ::stat (path.toRawUTF8(), &existing) == 0;
+
+    if (exists && (S_ISCHR (existing.st_mode) || S_ISFIFO (existing.st_mode)))
+    {
+        // A FIFO without a reader refuses at once instead of waiting for one.
+        fd = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return juce::Result::fail ("cannot write " + path.quoted() + ": "
+                                       + (errno == ENXIO ? juce::String ("nothing reads from it") : systemError()));
+        ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
+        return juce::Result::ok();
+    }
+    if (exists && S_ISDIR (existing.st_mode))
+        return juce::Result::fail ("cannot write " + path.quoted() + ": it is a folder");
+    if (exists && ! S_ISREG (existing.st_mode))
+        return juce::Result::fail ("cannot write " + path.quoted() + ": it is not a regular file");
+
+    const auto folder = targetFile.getParentDirectory();
+    if (! folder.isDirectory())
+        return juce::Result::fail ("cannot write " + path.quoted() + ": the folder "
+                                   + folder.getFullPathName().quoted() + " does not exist");
+
+    // Hidden, beside the target (the same file system, so the rename cannot copy), unique.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporaryPath = folder.getChildFile ("." + targetFile.getFileName() + ".tmp-"
+                                             + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()))
+                            .getFullPathName();
+        fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        const auto message = systemError();
+        temporaryPath.clear();
+        return juce::Result::fail ("cannot write " + path.quoted() + ": " + message);
+    }
+    if (exists)
+        ::fchmod (fd, existing.st_mode & 07777); // a replaced file keeps its permissions
+    return juce::Result::ok();
+}
+
+bool CheckedFileWriter::write (const void* data, size_t size)
+{
+    if (failure.isNotEmpty())
+        return false;
+    if (fd < 0)
+        return fail ("it is not open");
+
+    const auto* bytes = static_cast<const char*> (data);
+    while (size > 0)
+    {
+        const auto n = writeCall (fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail (systemError());
+        if (n == 0)
+            return fail ("no space left for the rest of the file");
+        bytes += n;
+        size -= static_cast<size_t> (n);
+        position += n;
+        end = std::max (end, position);
+    }
+    return true;
+}
+
+bool CheckedFileWriter::setPosition (juce::int64 newPosition)
+{
+    if (failure.isNotEmpty() || fd < 0 || temporaryPath.isEmpty())
+        return false;
+    if (::lseek (fd, static_cast<off_t> (newPosition), SEEK_SET) < 0)
+        return fail (systemError());
+    position = newPosition;
+    return true;
+}
+
+juce::Result CheckedFileWriter::commit()
+{
+    if (failure.isEmpty() && fd < 0)
+        fail ("it is not open");
+
+    if (failure.isEmpty() && temporaryPath.isEmpty())
+    {
+        if (::close (std::exchange (fd, -1)) != 0)
+            fail (systemError());
+        return failure.isEmpty() ? juce::Result::ok() : juce::Result::fail (failure);
+    }
+
+    struct stat written {};
+    if (failure.isEmpty() && ::fsync (fd) != 0)
+        fail (systemError());
+    if (failure.isEmpty() && (::fstat (fd, &written) != 0 || written.st_size != end))
+        fail ("the file on disk is not the size written");
+    if (failure.isEmpty() && ::close (std::exchange (fd, -1)) != 0)
+        fail (systemError());
+    if (failure.isEmpty() && ::rename (temporaryPath.toRawUTF8(), targetFile.getFullPathName().toRawUTF8()) != 0)
+        fail (systemError());
+
+    if (failure.isNotEmpty())
+    {
+        discard();
+        return juce::Result::fail (failure);
+    }
+    temporaryPath.clear();
+
+    // The rename itself reaches the disk with the folder.
+    if (const int folder = ::open (targetFile.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
+    return juce::Result::ok();
+}
+
+std::unique_ptr<juce::OutputStream> CheckedFileWriter::createStream() { return std::make_unique<WriterStream> (*this); }
+
+juce::Result CheckedFileWriter::writeFile (const juce::File& target, const void* data, size_t size, WriteCall call)
+{
+    CheckedFileWriter writer (target, call);
+    if (const auto opened = writer.open(); opened.failed())
+        return opened;
+    writer.write (data, size);
+    return writer.commit();
+}
