@@ -47,7 +47,7 @@ PixelTextCache::TextImages PixelTextCache::render (const juce::Font& font, float
     const auto bounds = glyphs.getBoundingBox (0, -1, true);
 
     const double offset = justification.testFlags (juce::Justification::horizontallyCentred)
-                              ? (largeWidth - bounds.getWidth()) / 2.0 - bounds.getX()
+                              ? (double (largeWidth) - double (bounds.getWidth())) / 2.0 - double (bounds.getX())
                               : 0.0;
     const double ascent = largeFont.getAscent(), descent = largeFont.getDescent();
     const float baseline = float (supersampling * nearest ((largeHeight + ascent - descent) / (2.0 * supersampling)));
@@ -55,7 +55,7 @@ PixelTextCache::TextImages PixelTextCache::render (const juce::Font& font, float
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {
         const float x = glyphs.getGlyph (i).getLeft();
-        const float snapped = float (supersampling * nearest ((x + offset) / supersampling));
+        const float snapped = float (supersampling * nearest ((double (x) + offset) / supersampling));
         glyphs.moveRangeOfGlyphs (i, 1, snapped - x, baseline);
     }
 

@@ -48,7 +48,7 @@ juce::Path standInGlyph (juce::juce_wchar character, juce::Rectangle<float> cell
     return shape;
 }
 
-void drawGlyphsWithStandIns (juce::Graphics& g, const juce::GlyphArrangement& glyphs, const juce::Font& font)
+void drawGlyphsWithStandIns (juce::Graphics& g, juce::GlyphArrangement& glyphs, const juce::Font& font)
 {
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {

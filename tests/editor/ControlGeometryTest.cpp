@@ -31,7 +31,7 @@ TEST_P (FaderCapTest, CapTopFollowsTheValue)
     const juce::Point<int> source (freq.x, skin.faderCapSourceY);
     EXPECT_TRUE (picture::showsCopy (painted, skin.baseImage, skin.faderCapImage, cap, source));
     EXPECT_FALSE (picture::showsCopy (painted, skin.baseImage, skin.faderCapImage, cap.translated (0, 1), source));
-    EXPECT_EQ (picture::firstChangedRow (painted, underlay, { freq.x, 150, kr417::faderCapWidth, 120 }), capTop);
+    EXPECT_EQ (picture::firstChangedRow (painted, skin.baseImage, { freq.x, 150, kr417::faderCapWidth, 120 }), capTop);
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, FaderCapTest,
@@ -91,6 +91,11 @@ struct SwitchCase
     int capY;
 };
 
+std::string switchCaseName (const ::testing::TestParamInfo<SwitchCase>& test)
+{
+    return juce::String (test.param.name).removeCharacters ("_").toStdString() + "At" + std::to_string (test.param.capY);
+}
+
 class SwitchCapTest : public EditorTest, public ::testing::WithParamInterface<SwitchCase>
 {
 };
@@ -131,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P (
                        SwitchCase { "seq_minor_sw", 0, "seq_minor", 0.0f, 341 },
                        SwitchCase { "seq_minor_sw", 2, "seq_minor", 1.0f, 351 }, SwitchCase { "model_sw", 0, "model", 0.0f, 46 },
                        SwitchCase { "model_sw", 1, "model", 1.0f, 50 }, SwitchCase { "model_sw", 2, "model", 2.0f, 55 }),
-    [] (const auto& info) { return juce::String (info.param.name).removeCharacters ("_").toStdString() + "At" + std::to_string (info.param.capY); });
+    switchCaseName);
 
 struct BadgeCase
 {

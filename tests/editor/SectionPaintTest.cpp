@@ -119,7 +119,9 @@ TEST_P (SectionLayerTest, OnlyModelsWithTheSectionButtonRedrawIt)
     const auto button = picture::rect (kr417::sectionTable[static_cast<std::size_t> (section)].button);
     EXPECT_EQ (! picture::sameRegion (off, on, button), redrawn);
     if (redrawn)
+    {
         EXPECT_TRUE (picture::sameRegion (on, editor.currentSkin().litImage, button));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Buttons, SectionLayerTest,

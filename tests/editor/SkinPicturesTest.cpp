@@ -20,6 +20,11 @@ struct PictureCase
     bool transparent;
 };
 
+std::string pictureCaseName (const ::testing::TestParamInfo<PictureCase>& test)
+{
+    return juce::String (skinAssetFiles[static_cast<std::size_t> (test.param.asset)]).replace (".", "_").toStdString();
+}
+
 class SkinPictureTest : public ::testing::TestWithParam<PictureCase>
 {
 };
@@ -57,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P (
                        PictureCase { tb303Base, 800, 540, false }, PictureCase { tb303Lit, 800, 540, false },
                        PictureCase { tb303Plain, 800, 540, false }, PictureCase { tb303KnobStrip, 320, 80, false },
                        PictureCase { polyBadgeStrip, 99, 30, true }, PictureCase { faceStrip, 47, 400, true }),
-    [] (const auto& info) { return juce::File::createLegalFileName (skinAssetFiles[static_cast<std::size_t> (info.param.asset)]).replace (".", "_").toStdString(); });
+    pictureCaseName);
 
 std::vector<PixelRect> litPlaces (int model)
 {

@@ -42,6 +42,13 @@ void drawKnobFrame (juce::Graphics& g, int left, int top, int frame, const SkinP
                                      palette.knobBody.darker (0.5f), skirt.getRight(), skirt.getBottom(), false);
     g.setGradientFill (skirtShade);
     g.fillEllipse (skirt);
+    // knurled grip around the skirt
+    g.setColour (palette.knobBody.darker (0.6f).withAlpha (0.6f));
+    for (int ridge = 0; ridge < 32; ++ridge)
+    {
+        const auto along = direction (float (ridge) / 32.0f);
+        g.drawLine ({ centre + along * 11.5f, centre + along * 14.2f }, 0.7f);
+    }
 
     const auto cap = skirt.reduced (4.0f);
     juce::ColourGradient capShade (palette.knobBody.brighter (0.25f), cap.getX(), cap.getY(),

@@ -83,6 +83,8 @@ void paintHeader (const PanelPrint& print, const PanelLook& look)
     g.fillAll (palette.panel);
     g.setColour (palette.header);
     g.fillRect (0, 0, kr417::editorWidth, headerBottom);
+    g.setColour (palette.titleBand);
+    g.fillRect (0, headerBottom - 6, kr417::editorWidth, 3);
     g.setColour (palette.header.darker (0.4f));
     g.fillRect (0, headerBottom - 1, kr417::editorWidth, 1);
     g.setColour (palette.panel.brighter (0.2f));
