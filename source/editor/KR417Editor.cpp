@@ -12,13 +12,18 @@ juce::Font fontOn (const juce::Typeface::Ptr& typeface, float height)
 {
     return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
 }
+
+// At height 20 a DotGothic16 design pixel is smaller than a display pixel, so neighbouring
+// letters would touch after the pixel snapping; a little extra spacing keeps them apart.
+constexpr float lcdLetterSpacing = 0.12f;
 } // namespace
 
 KR417Editor::KR417Editor (KR417Processor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
       processor (processorToShow),
       artwork (loadEditorArtwork()),
-      lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))),
+      lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
+                   .withExtraKerningFactor (lcdLetterSpacing)),
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight)))
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
