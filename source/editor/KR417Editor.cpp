@@ -20,11 +20,11 @@ constexpr float lcdLetterSpacing = 0.12f;
 
 KR417Editor::KR417Editor (KR417Processor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
-      processor (processorToShow),
-      artwork (loadEditorArtwork()),
       lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
                    .withExtraKerningFactor (lcdLetterSpacing)),
-      readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight)))
+      readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
+      processor (processorToShow),
+      artwork (loadEditorArtwork())
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
     startTimer (timerPeriodMs);

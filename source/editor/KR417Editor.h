@@ -22,7 +22,7 @@ public:
     static constexpr int timerPeriodMs = 33;
     static constexpr int lcdMessageLifetime = 27; // ticks, about 0.9 s
     inline static const juce::Colour lcdShadowColour { 0xff606e6e };
-    inline static const juce::Colour hoverColour { juce::Colours::white.withAlpha (juce::uint8 (31)) };
+    inline static const juce::Colour hoverColour { 0x1fffffff }; // white at alpha 31
 
     explicit KR417Editor (KR417Processor& processorToShow);
     ~KR417Editor() override;
@@ -69,6 +69,9 @@ public:
     std::unique_ptr<juce::FileChooser> presetChooser;
     PixelTextCache textImageCache;
 
+    const juce::Font lcdFont;     // height 20, the main LCD line
+    const juce::Font readoutFont; // height 16, the sequencer read-outs
+
 private:
     // paint steps
     void paintSections (juce::Graphics& g, const SkinSet& skin);
@@ -82,12 +85,6 @@ private:
 
     KR417Processor& processor;
     EditorArtwork artwork;
-
-public:
-    const juce::Font lcdFont;
-    const juce::Font readoutFont;
-
-private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Editor)
 };

@@ -14,6 +14,8 @@ struct FaderCase
     int capTop;
 };
 
+void PrintTo (const FaderCase& c, std::ostream* os) { *os << "value " << c.value << " top " << c.capTop; }
+
 class FaderCapTest : public EditorTest, public ::testing::WithParamInterface<FaderCase>
 {
 };
@@ -61,6 +63,8 @@ struct KnobCase
     int frame;
 };
 
+void PrintTo (const KnobCase& c, std::ostream* os) { *os << "normalised " << c.normalised << " frame " << c.frame; }
+
 class KnobFrameTest : public EditorTest, public ::testing::WithParamInterface<KnobCase>
 {
 };
@@ -90,6 +94,8 @@ struct SwitchCase
     float value;
     int capY;
 };
+
+void PrintTo (const SwitchCase& c, std::ostream* os) { *os << c.name << " model " << c.model << " cap " << c.capY; }
 
 std::string switchCaseName (const ::testing::TestParamInfo<SwitchCase>& test)
 {
@@ -145,6 +151,8 @@ struct BadgeCase
     int x;
     int column;
 };
+
+void PrintTo (const BadgeCase& c, std::ostream* os) { *os << "model " << c.model << " poly " << c.poly; }
 
 class PolyBadgeTest : public EditorTest, public ::testing::WithParamInterface<BadgeCase>
 {

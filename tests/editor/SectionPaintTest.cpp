@@ -103,6 +103,8 @@ struct SectionCase
     bool redrawn; // whether switching the section on changes the panel
 };
 
+void PrintTo (const SectionCase& c, std::ostream* os) { *os << "model " << c.model << " section " << c.section; }
+
 class SectionLayerTest : public SectionTest, public ::testing::WithParamInterface<SectionCase>
 {
 };

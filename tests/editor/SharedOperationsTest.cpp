@@ -68,6 +68,8 @@ struct FaderNameCase
     bool activeWithSectionsOff;
 };
 
+void PrintTo (const FaderNameCase& c, std::ostream* os) { *os << "model " << c.model << " fader " << c.fader; }
+
 class FaderNameTest : public EditorTest, public ::testing::WithParamInterface<FaderNameCase>
 {
 };

@@ -20,6 +20,8 @@ struct PictureCase
     bool transparent;
 };
 
+void PrintTo (const PictureCase& c, std::ostream* os) { *os << skinAssetFiles[static_cast<std::size_t> (c.asset)]; }
+
 std::string pictureCaseName (const ::testing::TestParamInfo<PictureCase>& test)
 {
     return juce::String (skinAssetFiles[static_cast<std::size_t> (test.param.asset)]).replace (".", "_").toStdString();
@@ -90,6 +92,8 @@ struct LitCase
     int model;
     SkinAsset base, lit;
 };
+
+void PrintTo (const LitCase& c, std::ostream* os) { *os << "model " << c.model; }
 
 class LitPictureTest : public ::testing::TestWithParam<LitCase>
 {
