@@ -8,9 +8,12 @@
 // one full frame and one opening (decoding every picture and font) are what these measure.
 namespace
 {
+// Argument 1: every section on, so all six section areas are copied from the section layers.
 void paintFrame (benchmark::State& state)
 {
     KR417Processor processor;
+    for (const auto* section : { "sec_lfo", "sec_vco", "sec_mixer", "sec_vcf", "sec_vca", "sec_env" })
+        processor.parameters.getParameter (section)->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     KR417Editor editor (processor);
     juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
     editor.showLcdMessage ("FREQ  7.5");
@@ -25,7 +28,7 @@ void paintFrame (benchmark::State& state)
         benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-BENCHMARK (paintFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 void openEditor (benchmark::State& state)
 {
