@@ -44,7 +44,13 @@ set(KR417_SOURCES
     source/state/FactoryArchive.cpp
     source/state/PresetLibrary.cpp
     source/state/PresetBrowser.cpp
-    source/dsp/EffectsChain.cpp)
+    source/dsp/EffectsChain.cpp
+    source/editor/KR417Editor.cpp
+    source/editor/KR417EditorPaint.cpp
+    source/editor/SkinSet.cpp
+    source/editor/EmbeddedAssets.cpp
+    source/editor/PixelText.cpp
+    source/editor/StandInGlyphs.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
 set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
@@ -74,3 +80,4 @@ target_link_libraries(KR417
         juce::juce_recommended_warning_flags)
 
 include(KR417Presets)
+include(KR417Skins)

@@ -1,6 +1,7 @@
 #include "core/KR417Processor.h"
 
 #include "core/ParameterLayout.h"
+#include "editor/KR417Editor.h"
 #include "state/PresetLibrary.h"
 
 #include <random>
@@ -60,7 +61,7 @@ bool KR417Processor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* KR417Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KR417Editor (*this);
 }
 
 bool KR417Processor::hasEditor() const { return true; }

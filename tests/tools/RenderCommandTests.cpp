@@ -7,6 +7,7 @@
 #include "state/PresetText.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 using renderrun::readWav;
 using renderrun::ScratchFolder;
@@ -307,4 +308,34 @@ TEST (RenderCommand, ListsHelpParametersAndPresets)
     lines = juce::StringArray::fromLines (presets.output.trim());
     EXPECT_EQ (lines.size(), 18) << presets.output;
     EXPECT_TRUE (lines.contains ("303 Subtle Acc")) << presets.output;
+}
+
+namespace
+{
+juce::Image readPng (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    return stream.openedOk() ? juce::PNGImageFormat().decodeImage (stream) : juce::Image();
+}
+} // namespace
+
+TEST (RenderCommand, SnapshotPaintsTheEditorOfTheResultingSound)
+{
+    ScratchFolder scratch;
+    const auto light = scratch.render ({ "--set", "model=MC-202", "--snapshot", scratch.path ("light.png") });
+    ASSERT_EQ (light.exitCode, 0) << light.output;
+    const auto dark = scratch.render ({ "--set", "model=Bassboy", "--snapshot", scratch.path ("dark.png") });
+    ASSERT_EQ (dark.exitCode, 0) << dark.output;
+
+    const auto lightPicture = readPng (scratch / "light.png");
+    const auto darkPicture = readPng (scratch / "dark.png");
+    ASSERT_TRUE (lightPicture.isValid() && darkPicture.isValid());
+    EXPECT_EQ (lightPicture.getBounds(), juce::Rectangle<int> (0, 0, 800, 540));
+    EXPECT_EQ (darkPicture.getBounds(), juce::Rectangle<int> (0, 0, 800, 540));
+    // the same corner of the panel is light on the MC-202 and dark on the Bassboy
+    EXPECT_GT (lightPicture.getPixelAt (400, 300).getBrightness(), darkPicture.getPixelAt (400, 300).getBrightness() + 0.3f);
+
+    const auto unwritable = scratch.render ({ "--snapshot", scratch.path ("missing/folder/out.png") });
+    EXPECT_EQ (unwritable.exitCode, 2) << unwritable.output;
+    EXPECT_FALSE ((scratch / "missing").exists());
 }

@@ -40,6 +40,7 @@ juce::Result checkOutputsAgainstInputs (const RenderOptions& options)
     addIfGiven (outputs, "-o", options.output);
     addIfGiven (outputs, "--export-midi", options.exportMidi);
     addIfGiven (outputs, "--save-preset", options.savePreset);
+    addIfGiven (outputs, "--snapshot", options.snapshot);
 
     for (size_t o = 0; o < outputs.size(); ++o)
     {

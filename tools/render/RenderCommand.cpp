@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 
+#include "EditorSnapshot.h"
 #include "FileRoles.h"
 #include "MidiInput.h"
 #include "ParameterListing.h"
@@ -13,6 +14,7 @@
 #include "core/KR417Processor.h"
 #include "sequencer/PatternMidiExport.h"
 #include "state/CheckedFileWriter.h"
+#include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 
 #include <cmath>
@@ -63,6 +65,7 @@ struct Outputs
     std::optional<WavOutput> wav;
     std::optional<CheckedFileWriter> patternMidi;
     std::optional<CheckedFileWriter> preset;
+    std::optional<CheckedFileWriter> snapshot;
 
     juce::Result open (const RenderOptions& options)
     {
@@ -76,6 +79,9 @@ struct Outputs
                 return opened;
         if (options.savePreset)
             if (const auto opened = preset.emplace (*options.savePreset).open(); opened.failed())
+                return opened;
+        if (options.snapshot)
+            if (const auto opened = snapshot.emplace (*options.snapshot).open(); opened.failed())
                 return opened;
         return juce::Result::ok();
     }
@@ -115,6 +121,15 @@ int renderToWav (KR417Processor& processor, const RenderPlan& plan, MidiInput* m
         return complain (committed.getErrorMessage(), renderFailed);
     say (describeRender (wav.target(), plan, bits, stats, wallSeconds));
     return renderDone;
+}
+
+// The name the editor's LCD would show for the sound the options asked for.
+juce::String presetNameFor (const RenderOptions& options)
+{
+    if (options.preset.isEmpty())
+        return {};
+    const auto file = PresetSource::fileRead (options.preset);
+    return file != juce::File() ? PresetLibrary::presetDisplayName (file) : options.preset;
 }
 
 int listings (const RenderOptions& options, const KR417Processor& processor)
@@ -187,6 +202,14 @@ int runRenderCommand (const juce::StringArray& arguments)
         if (const auto saved = savePreset (processor, *outputs.preset); saved.failed())
             return complain (saved.getErrorMessage(), renderFailed);
         say (outputs.preset->target().getFullPathName() + ": preset");
+    }
+
+    if (outputs.snapshot)
+    {
+        if (const auto painted = writeEditorSnapshot (processor, presetNameFor (options), *outputs.snapshot);
+            painted.failed())
+            return complain (painted.getErrorMessage(), renderFailed);
+        say (outputs.snapshot->target().getFullPathName() + ": editor snapshot");
     }
 
     return renderDone;

@@ -133,6 +133,7 @@ const std::map<juce::String, ValueHandler>& valueOptions()
         { "--channels", [] (auto& name, auto& v, auto& o) { return oneOf (name, v, { 1, 2 }, o.channels); } },
         { "--export-midi", [] (auto&, auto& v, auto& o) { o.exportMidi = fileArgument (v); return juce::Result::ok(); } },
         { "--save-preset", [] (auto&, auto& v, auto& o) { o.savePreset = fileArgument (v); return juce::Result::ok(); } },
+        { "--snapshot", [] (auto&, auto& v, auto& o) { o.snapshot = fileArgument (v); return juce::Result::ok(); } },
     };
     return handlers;
 }
@@ -158,8 +159,9 @@ juce::Result checkCombination (const RenderOptions& options)
         return juce::Result::fail ("give either --bars or --seconds, not both");
     if (options.preset.isNotEmpty() && options.stateFile)
         return juce::Result::fail ("give either --preset or --state, not both");
-    if (! options.output && ! options.exportMidi && ! options.savePreset)
-        return juce::Result::fail ("nothing to write: give -o FILE.wav, --export-midi FILE.mid or --save-preset FILE "
+    if (! options.output && ! options.exportMidi && ! options.savePreset && ! options.snapshot)
+        return juce::Result::fail ("nothing to write: give -o FILE.wav, --export-midi FILE.mid, --save-preset FILE "
+                                   "or --snapshot FILE.png "
                                    "(see --help)");
     if (options.bars && *options.bars * 4.0 * 60.0 / options.bpm > maxSeconds)
         return juce::Result::fail ("--bars: " + numberText (*options.bars) + " bars at " + numberText (options.bpm)
@@ -251,6 +253,7 @@ Output:
   --export-midi FILE   write the current pattern as a MIDI file, as GRAB MIDI does (after the
                        render: the notes the sequencer played)
   --save-preset FILE   write the resulting sound as a preset file
+  --snapshot FILE      paint the editor, as it shows the resulting sound, to a PNG file
   -h, --help           show this help
 
 Outputs are written whole or not at all, and never over an input file.

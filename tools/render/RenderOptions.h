@@ -32,6 +32,7 @@ struct RenderOptions
     int channels = 2;
     std::optional<juce::File> exportMidi;
     std::optional<juce::File> savePreset;
+    std::optional<juce::File> snapshot;
 
     // one-shot listings
     bool help = false;

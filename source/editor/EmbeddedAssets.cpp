@@ -1,0 +1,40 @@
+#include "editor/EmbeddedAssets.h"
+
+#include <EditorAssets.h>
+
+namespace
+{
+// The resource compiler names each file by its name with every character outside letters,
+// digits and underscores dropped, except the dot, which becomes an underscore.
+juce::String resourceName (const char* fileName)
+{
+    juce::String name;
+    for (const auto c : juce::String (fileName))
+        if (c == '.')
+            name << '_';
+        else if (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_')
+            name << juce::String::charToString (c);
+    return name;
+}
+} // namespace
+
+namespace kr417
+{
+juce::Image decodeEmbeddedImage (const char* fileName)
+{
+    int size = 0;
+    const auto* data = kr417_assets::getNamedResource (resourceName (fileName).toRawUTF8(), size);
+    if (data == nullptr || size <= 0)
+        return {};
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+
+juce::Typeface::Ptr embeddedTypeface (const char* fileName)
+{
+    int size = 0;
+    const auto* data = kr417_assets::getNamedResource (resourceName (fileName).toRawUTF8(), size);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+    return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+}
+} // namespace kr417

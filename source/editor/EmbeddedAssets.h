@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The editor's pictures and fonts are compiled into the plug-in; nothing is read from disk.
+namespace kr417
+{
+// An invalid image when the file is not embedded or does not decode.
+juce::Image decodeEmbeddedImage (const char* fileName);
+// Null when the file is not embedded or is not a font.
+juce::Typeface::Ptr embeddedTypeface (const char* fileName);
+
+inline constexpr const char* lcdFontFile = "DotGothic16-Regular.ttf";
+inline constexpr const char* readoutFontFile = "DSEG14Classic-Regular.ttf";
+} // namespace kr417

@@ -1,0 +1,117 @@
+#include "editor/KR417Editor.h"
+
+#include "core/KR417Processor.h"
+#include "editor/ControlTables.h"
+#include "editor/EmbeddedAssets.h"
+#include "editor/PanelGeometry.h"
+#include "editor/PanelModels.h"
+
+namespace
+{
+juce::Font fontOn (const juce::Typeface::Ptr& typeface, float height)
+{
+    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
+}
+
+// At height 20 a DotGothic16 design pixel is smaller than a display pixel, so neighbouring
+// letters would touch after the pixel snapping; a little extra spacing keeps them apart.
+constexpr float lcdLetterSpacing = 0.12f;
+} // namespace
+
+KR417Editor::KR417Editor (KR417Processor& processorToShow)
+    : juce::AudioProcessorEditor (processorToShow),
+      lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
+                   .withExtraKerningFactor (lcdLetterSpacing)),
+      readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
+      processor (processorToShow),
+      artwork (loadEditorArtwork())
+{
+    setSize (kr417::editorWidth, kr417::editorHeight);
+    startTimer (timerPeriodMs);
+}
+
+KR417Editor::~KR417Editor() = default;
+
+float KR417Editor::getParameterValue (const juce::String& parameterId) const
+{
+    if (const auto* value = processor.parameters.getRawParameterValue (parameterId))
+        return value->load();
+    return 0.0f;
+}
+
+void KR417Editor::setParameterValue (const juce::String& parameterId, float value)
+{
+    auto* parameter = processor.parameters.getParameter (parameterId);
+    if (parameter == nullptr)
+        return;
+    const auto& range = processor.parameters.getParameterRange (parameterId);
+    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+}
+
+void KR417Editor::showLcdMessage (const juce::String& text)
+{
+    lcdMessage = text;
+    lcdMessageTicks = lcdMessageLifetime;
+}
+
+int KR417Editor::currentModel() const
+{
+    return juce::jlimit (0, kr417::numPanelModels - 1, static_cast<int> (getParameterValue ("model")));
+}
+
+bool KR417Editor::sectionsAvailable() const { return getParameterValue ("model") > 0.5f; }
+
+bool KR417Editor::isSectionOff (int section) const
+{
+    if (section < 0 || ! sectionsAvailable())
+        return false;
+    const auto& id = kr417::sectionTable[static_cast<std::size_t> (section)].parameterId;
+    return processor.parameters.getRawParameterValue (id) == nullptr || getParameterValue (id) < 0.5f;
+}
+
+bool KR417Editor::isFaderActive (int fader) const
+{
+    const auto index = static_cast<std::size_t> (fader);
+    if (kr417::faderUsesBassboyParameter (currentModel(), index))
+        return true;
+    return ! isSectionOff (kr417::faderTable[index].gate);
+}
+
+juce::String KR417Editor::faderParameterId (int fader) const
+{
+    const auto index = static_cast<std::size_t> (fader);
+    if (kr417::faderUsesBassboyParameter (currentModel(), index))
+        return kr417::faderTable[index].bassboyParameterId;
+    return kr417::faderTable[index].parameterId;
+}
+
+juce::String KR417Editor::faderLabel (int fader) const
+{
+    const auto index = static_cast<std::size_t> (fader);
+    if (kr417::faderUsesBassboyParameter (currentModel(), index))
+        return kr417::faderTable[index].bassboyLabel;
+    return kr417::faderTable[index].label;
+}
+
+const SkinSet& KR417Editor::currentSkin() const { return artwork.skins[static_cast<std::size_t> (currentModel())]; }
+
+void KR417Editor::timerCallback()
+{
+    if (lcdMessageTicks > 0)
+        --lcdMessageTicks;
+
+    if (processor.programChangeCount != seenProgramChangeCount)
+    {
+        seenProgramChangeCount = processor.programChangeCount;
+        presetName = processor.programChangeName;
+        showLcdMessage ("PC  " + presetName.toUpperCase());
+    }
+
+    // A display approximation of the LFO, not tied to the audio: about 0.3 Hz to 7.3 Hz.
+    double phase = double (lfoLedPhase) + (double (getParameterValue ("lfo_rate")) * 0.7 + 0.3) / 30.0;
+    if (phase > 1.0)
+        phase -= 1.0;
+    lfoLedPhase = float (phase);
+
+    repaint();
+}

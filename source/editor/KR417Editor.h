@@ -1,0 +1,90 @@
+#pragma once
+
+#include "editor/PixelText.h"
+#include "editor/SkinSet.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class KR417Processor;
+
+// The instrument's face: one fixed 800 x 540 component without children that paints every
+// control by copying rectangles out of its skin pictures. It never listens for parameter
+// changes; a 33 ms timer repaints the whole window, so the picture follows automation, preset
+// loads and the sounding voices within one tick.
+class KR417Editor : public juce::AudioProcessorEditor,
+                    public juce::Timer,
+                    public juce::DragAndDropContainer
+{
+public:
+    static constexpr int timerPeriodMs = 33;
+    static constexpr int lcdMessageLifetime = 27; // ticks, about 0.9 s
+    inline static const juce::Colour lcdShadowColour { 0xff606e6e };
+    inline static const juce::Colour hoverColour { 0x1fffffff }; // white at alpha 31
+
+    explicit KR417Editor (KR417Processor& processorToShow);
+    ~KR417Editor() override;
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Shared operations; a parameter id the tree lacks reads as 0 and ignores writes.
+    float getParameterValue (const juce::String& parameterId) const;
+    void setParameterValue (const juce::String& parameterId, float value);
+    void showLcdMessage (const juce::String& text);
+    int currentModel() const;
+    bool sectionsAvailable() const;
+    bool isSectionOff (int section) const;
+    bool isFaderActive (int fader) const;
+    juce::String faderParameterId (int fader) const;
+    juce::String faderLabel (int fader) const;
+
+    // Copies a source rectangle at 1:1; an invalid image or a rectangle outside the clip draws nothing.
+    static void drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
+                                 int sourceY, int width, int height, float opacity);
+    void drawPixelText (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
+                        juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
+                        juce::Colour shadowColour);
+
+    const SkinSet& currentSkin() const;
+
+    int hoveredFader = -1;
+    int hoveredSwitch = -1;
+    int draggedFader = -1;
+    int draggedKnob = -1;
+    int draggedSwitch = -1;
+    int knobDragStartFrame = 0;
+    int knobDragStartY = 0;
+    int pressedButton = -1;
+    int pressedKey = -1;
+    bool pressedKeyIsBlack = false;
+    juce::String lcdMessage;
+    int lcdMessageTicks = 0;
+    float lfoLedPhase = 0.0f;
+    bool midiDragArmed = false;
+    juce::String presetName { "303 Subtle Acc" };
+    int seenProgramChangeCount = 0;
+    std::unique_ptr<juce::FileChooser> presetChooser;
+    PixelTextCache textImageCache;
+
+    const juce::Font lcdFont;     // height 20, the main LCD line
+    const juce::Font readoutFont; // height 16, the sequencer read-outs
+
+private:
+    // paint steps
+    void paintSections (juce::Graphics& g, const SkinSet& skin);
+    void paintFaders (juce::Graphics& g, const SkinSet& skin);
+    void paintKnobs (juce::Graphics& g, const SkinSet& skin);
+    void paintSwitches (juce::Graphics& g, const SkinSet& skin);
+    void paintLeds (juce::Graphics& g, const SkinSet& skin);
+    void paintPolyBadge (juce::Graphics& g);
+    int switchPosition (int switchIndex) const;
+    bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
+
+    KR417Processor& processor;
+    EditorArtwork artwork;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Editor)
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Fills a line of glyphs. A character the font has no glyph for would show the font's
+// missing-glyph box; it is drawn from a stand-in shape instead (the digital read-out font has
+// no '#', and the KEY read-out shows sharps), or left blank when there is no stand-in.
+void drawGlyphsWithStandIns (juce::Graphics& g, juce::GlyphArrangement& glyphs, const juce::Font& font);
+
+// Whether the font lacks a glyph of its own for the character.
+bool fontLacksGlyph (const juce::Font& font, juce::juce_wchar character);
+
+// The stand-in for a missing character in a glyph cell, or an empty path when there is none.
+juce::Path standInGlyph (juce::juce_wchar character, juce::Rectangle<float> cell);

@@ -1,0 +1,96 @@
+#include "EditorFixture.h"
+
+#include "state/TemporaryHome.h"
+
+namespace
+{
+void tick (KR417Editor& editor, int times)
+{
+    for (int i = 0; i < times; ++i)
+        editor.timerCallback();
+}
+
+juce::Image lcdOf (KR417Editor& editor)
+{
+    juce::Image image (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight, true);
+    juce::Graphics g (image);
+    editor.paint (g);
+    return image.getClippedImage (picture::rect (kr417::mainLcdTextBox).expanded (1));
+}
+
+bool sameLcd (const juce::Image& a, const juce::Image& b) { return picture::sameRegion (a, b, a.getBounds()); }
+
+TEST_F (EditorTest, MessageStaysForTwentySevenTicksThenThePresetNameReturns)
+{
+    const auto nameShown = lcdOf (editor).createCopy();
+    editor.showLcdMessage ("FREQ  7.5");
+    const auto messageShown = lcdOf (editor).createCopy();
+    ASSERT_FALSE (sameLcd (nameShown, messageShown));
+
+    tick (editor, 26);
+    EXPECT_EQ (editor.lcdMessageTicks, 1);
+    EXPECT_TRUE (sameLcd (lcdOf (editor), messageShown));
+    tick (editor, 1);
+    EXPECT_EQ (editor.lcdMessageTicks, 0);
+    EXPECT_TRUE (sameLcd (lcdOf (editor), nameShown));
+}
+
+TEST_F (EditorTest, NewerMessageReplacesTheOlderAndRestartsTheCount)
+{
+    editor.showLcdMessage ("POLY  ON  -  6 VOICES");
+    tick (editor, 20);
+    editor.showLcdMessage ("(  GENERATED  )");
+    const auto second = lcdOf (editor).createCopy();
+    tick (editor, 26);
+    EXPECT_EQ (editor.lcdMessage, "(  GENERATED  )");
+    EXPECT_TRUE (sameLcd (lcdOf (editor), second));
+    tick (editor, 1);
+    EXPECT_FALSE (sameLcd (lcdOf (editor), second));
+}
+
+TEST_F (EditorTest, NoProgramChangeKeepsTheDefaultName)
+{
+    tick (editor, 1);
+    EXPECT_EQ (editor.presetName, "303 Subtle Acc");
+    EXPECT_EQ (editor.lcdMessageTicks, 0);
+}
+
+// A load by program number, through the processor's own path, with its presets in a throwaway home.
+class ProgramChangeTest : public ::testing::Test
+{
+protected:
+    void loadProgram (int number)
+    {
+        processor.setCurrentProgram (number);
+        processor.handleUpdateNowIfNeeded();
+    }
+
+    TemporaryHome home;
+    KR417Processor processor;
+};
+
+TEST_F (ProgramChangeTest, OpenEditorShowsTheProgramAtItsNextTick)
+{
+    KR417Editor editor (processor);
+    loadProgram (4);
+    ASSERT_EQ (processor.programChangeName, "303 Blopper");
+    EXPECT_EQ (editor.presetName, "303 Subtle Acc");
+
+    editor.timerCallback();
+    EXPECT_EQ (editor.presetName, "303 Blopper");
+    EXPECT_EQ (editor.lcdMessage, "PC  303 BLOPPER");
+    EXPECT_EQ (editor.lcdMessageTicks, KR417Editor::lcdMessageLifetime);
+
+    editor.timerCallback();
+    EXPECT_EQ (editor.lcdMessageTicks, KR417Editor::lcdMessageLifetime - 1) << "the same change is shown once";
+}
+
+TEST_F (ProgramChangeTest, EditorOpenedAfterTheChangeAdoptsIt)
+{
+    loadProgram (11);
+    KR417Editor editor (processor);
+    editor.timerCallback();
+    EXPECT_EQ (editor.presetName, processor.programChangeName);
+    EXPECT_EQ (editor.lcdMessage, "PC  " + processor.programChangeName.toUpperCase());
+}
+} // namespace

@@ -1,0 +1,86 @@
+#include "EditorFixture.h"
+
+#include "editor/StandInGlyphs.h"
+
+namespace
+{
+constexpr juce::uint32 white = 0xffffffff, shadow = 0xff606e6e;
+
+class PixelTextTest : public EditorTest
+{
+protected:
+    // Draws into a transparent picture of the box's size plus the shadow's pixel.
+    juce::Image draw (const juce::Font& font, float height, const juce::String& text, int width = 50, int boxHeight = 16)
+    {
+        juce::Image image (juce::Image::ARGB, width + 1, boxHeight + 1, true);
+        juce::Graphics g (image);
+        editor.drawPixelText (g, font, height, text, { 0, 0, width, boxHeight }, juce::Justification::centred,
+                              juce::Colours::white, KR417Editor::lcdShadowColour);
+        return image;
+    }
+
+    static int countPixels (const juce::Image& image, juce::uint32 argb)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y).getARGB() == argb ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F (PixelTextTest, TextIsOneBitWithShadowBelowRight)
+{
+    const auto image = draw (editor.lcdFont, 20.0f, "303 SUBTLE ACC", 200, 38);
+    int lit = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto argb = image.getPixelAt (x, y).getARGB();
+            EXPECT_TRUE (argb == 0 || argb == white || argb == shadow) << x << "," << y;
+            if (argb == white)
+            {
+                ++lit;
+                // a text pixel's shadow lies under it one pixel right and down, unless text covers it
+                const auto below = image.getPixelAt (x + 1, y + 1).getARGB();
+                EXPECT_TRUE (below == white || below == shadow) << x << "," << y;
+            }
+        }
+    EXPECT_GT (lit, 40);
+}
+
+TEST_F (PixelTextTest, SameTextRendersOnce)
+{
+    draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN");
+    draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN");
+    EXPECT_EQ (editor.textImageCache.size(), 1);
+    draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN", 60);
+    EXPECT_EQ (editor.textImageCache.size(), 2) << "another box width is another entry";
+}
+
+TEST_F (PixelTextTest, TheThreeHundredAndSecondNewTextEmptiesTheCacheFirst)
+{
+    for (int i = 0; i < PixelTextCache::maxEntries; ++i)
+        draw (editor.readoutFont, 16.0f, juce::String (i));
+    EXPECT_EQ (editor.textImageCache.size(), 301);
+    draw (editor.readoutFont, 16.0f, "301");
+    EXPECT_EQ (editor.textImageCache.size(), 1);
+}
+
+TEST_F (PixelTextTest, ReadoutSharpIsDrawnAndNoMissingGlyphBoxShows)
+{
+    ASSERT_TRUE (fontLacksGlyph (editor.readoutFont, '#'));
+    EXPECT_FALSE (fontLacksGlyph (editor.readoutFont, 'C'));
+    EXPECT_FALSE (fontLacksGlyph (editor.lcdFont, '#'));
+
+    const auto sharp = draw (editor.readoutFont, 16.0f, "#");
+    EXPECT_GT (countPixels (sharp, white), 12);
+    const auto cSharp = draw (editor.readoutFont, 16.0f, "C#");
+    const auto c = draw (editor.readoutFont, 16.0f, "C");
+    EXPECT_GT (countPixels (cSharp, white), countPixels (c, white) + 12);
+
+    const juce::String missing = juce::String::charToString (0x2603); // no stand-in: stays blank
+    ASSERT_TRUE (fontLacksGlyph (editor.readoutFont, missing[0]));
+    EXPECT_EQ (countPixels (draw (editor.readoutFont, 16.0f, missing), white), 0);
+}
+} // namespace

@@ -1,0 +1,184 @@
+#include "editor/ControlTables.h"
+#include "editor/EmbeddedAssets.h"
+#include "editor/KeyboardLayout.h"
+#include "editor/PanelGeometry.h"
+#include "editor/PanelModels.h"
+#include "editor/SkinAssets.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace kr417;
+
+struct PictureCase
+{
+    SkinAsset asset;
+    int width, height;
+    bool transparent;
+};
+
+void PrintTo (const PictureCase& c, std::ostream* os) { *os << skinAssetFiles[static_cast<std::size_t> (c.asset)]; }
+
+std::string pictureCaseName (const ::testing::TestParamInfo<PictureCase>& test)
+{
+    return juce::String (skinAssetFiles[static_cast<std::size_t> (test.param.asset)]).replace (".", "_").toStdString();
+}
+
+class SkinPictureTest : public ::testing::TestWithParam<PictureCase>
+{
+};
+
+TEST_P (SkinPictureTest, HasItsSizeAndAlpha)
+{
+    const auto [asset, width, height, transparent] = GetParam();
+    const auto image = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (asset)]);
+    ASSERT_TRUE (image.isValid()) << skinAssetFiles[static_cast<std::size_t> (asset)];
+    EXPECT_EQ (image.getWidth(), width);
+    EXPECT_EQ (image.getHeight(), height);
+    EXPECT_EQ (image.hasAlphaChannel(), transparent);
+    if (transparent)
+    {
+        int clear = 0, opaque = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto alpha = image.getPixelAt (x, y).getAlpha();
+                clear += alpha == 0 ? 1 : 0;
+                opaque += alpha == 255 ? 1 : 0;
+            }
+        EXPECT_GT (clear, 0);
+        EXPECT_GT (opaque, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    All, SkinPictureTest,
+    ::testing::Values (PictureCase { mc202Base, 800, 540, false }, PictureCase { mc202Lit, 800, 540, false },
+                       PictureCase { mc202FaderCaps, 800, 540, true }, PictureCase { mc202SwitchCaps, 800, 540, true },
+                       PictureCase { mc202KnobStrip, 320, 80, false }, PictureCase { bassboyBase, 800, 540, false },
+                       PictureCase { bassboyLit, 800, 540, false }, PictureCase { bassboySectionLayer, 800, 540, false },
+                       PictureCase { bassboyCaps, 800, 540, true }, PictureCase { bassboyKnobStrip, 320, 80, false },
+                       PictureCase { tb303Base, 800, 540, false }, PictureCase { tb303Lit, 800, 540, false },
+                       PictureCase { tb303Plain, 800, 540, false }, PictureCase { tb303KnobStrip, 320, 80, false },
+                       PictureCase { polyBadgeStrip, 99, 30, true }, PictureCase { faceStrip, 47, 400, true }),
+    pictureCaseName);
+
+std::vector<PixelRect> litPlaces (int model)
+{
+    std::vector<PixelRect> places { lfoLed, sequencerLed, effectsLed, syncLed };
+    for (const auto& button : buttonTable)
+        places.push_back (button.area);
+    const auto& keys = keyboardFor (model != mc202Model);
+    for (int k = 0; k < whiteKeyCount; ++k)
+    {
+        places.push_back (keys.whiteKey (k));
+        if (keys.hasLeds)
+            places.push_back (keys.whiteLed (k));
+    }
+    for (int b = 0; b < blackKeyCount; ++b)
+    {
+        places.push_back (keys.blackKey (b));
+        if (keys.hasLeds)
+            places.push_back (keys.blackLed (b));
+    }
+    return places;
+}
+
+struct LitCase
+{
+    int model;
+    SkinAsset base, lit;
+};
+
+void PrintTo (const LitCase& c, std::ostream* os) { *os << "model " << c.model; }
+
+class LitPictureTest : public ::testing::TestWithParam<LitCase>
+{
+};
+
+// Outside the sections (whose labels the base dims) and the caps the TB-303's lit picture carries,
+// the lit picture differs from the base exactly at the buttons, LEDs and keys.
+TEST_P (LitPictureTest, DiffersExactlyWhereButtonsLedsAndKeysAre)
+{
+    const auto [model, baseAsset, litAsset] = GetParam();
+    const auto base = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (baseAsset)]);
+    const auto lit = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (litAsset)]);
+    ASSERT_TRUE (base.isValid() && lit.isValid());
+
+    const auto places = litPlaces (model);
+    std::vector<PixelRect> ignored;
+    if (model != mc202Model)
+    {
+        for (const auto& section : sectionTable)
+            ignored.push_back (section.area);
+        for (const auto& entry : switchTable)
+            ignored.push_back (entry.capSource);
+    }
+    const auto inAny = [] (const std::vector<PixelRect>& rects, int x, int y)
+    {
+        return std::any_of (rects.begin(), rects.end(), [x, y] (const auto& r) { return r.contains (x, y); });
+    };
+
+    std::vector<int> changedPerPlace (places.size(), 0);
+    int strayPixels = 0;
+    for (int y = 0; y < editorHeight; ++y)
+        for (int x = 0; x < editorWidth; ++x)
+        {
+            if (base.getPixelAt (x, y) == lit.getPixelAt (x, y))
+                continue;
+            bool placed = false;
+            for (std::size_t p = 0; p < places.size(); ++p)
+                if (places[p].contains (x, y))
+                {
+                    ++changedPerPlace[p];
+                    placed = true;
+                }
+            if (! placed && ! inAny (ignored, x, y))
+                ++strayPixels;
+        }
+    EXPECT_EQ (strayPixels, 0);
+    for (std::size_t p = 0; p < places.size(); ++p)
+        EXPECT_GT (changedPerPlace[p], 0) << "place " << p << " at " << places[p].x << "," << places[p].y;
+}
+
+INSTANTIATE_TEST_SUITE_P (Models, LitPictureTest,
+                          ::testing::Values (LitCase { mc202Model, mc202Base, mc202Lit },
+                                             LitCase { bassboyModel, bassboyBase, bassboyLit },
+                                             LitCase { tb303Model, tb303Base, tb303Lit }));
+
+TEST (SkinPictures, BassboySectionLayerIsItsLitPicture)
+{
+    const auto lit = decodeEmbeddedImage (skinAssetFiles[bassboyLit]);
+    const auto layer = decodeEmbeddedImage (skinAssetFiles[bassboySectionLayer]);
+    for (int y = 0; y < editorHeight; ++y)
+        for (int x = 0; x < editorWidth; ++x)
+            ASSERT_EQ (lit.getPixelAt (x, y), layer.getPixelAt (x, y)) << x << "," << y;
+}
+
+TEST (SkinPictures, SectionButtonsArePressedOnlyInTheSectionLayers)
+{
+    struct Layers
+    {
+        int model;
+        SkinAsset base, upper;
+    };
+    for (const auto& [model, baseAsset, upperAsset] :
+         { Layers { bassboyModel, bassboyBase, bassboySectionLayer }, Layers { tb303Model, tb303Base, tb303Lit } })
+    {
+        const auto base = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (baseAsset)]);
+        const auto upper = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (upperAsset)]);
+        for (std::size_t s = 0; s < sectionTable.size(); ++s)
+        {
+            const auto& b = sectionTable[s].button;
+            bool differs = false;
+            for (int y = b.y; y < b.bottom(); ++y)
+                for (int x = b.x; x < b.right(); ++x)
+                    differs = differs || base.getPixelAt (x, y) != upper.getPixelAt (x, y);
+            EXPECT_EQ (differs, sectionHasButton (model, static_cast<int> (s))) << "model " << model << " section " << s;
+        }
+    }
+}
+} // namespace

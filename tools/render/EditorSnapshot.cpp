@@ -1,0 +1,19 @@
+#include "EditorSnapshot.h"
+
+#include "core/KR417Processor.h"
+#include "editor/KR417Editor.h"
+
+juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, CheckedFileWriter& file)
+{
+    KR417Editor editor (processor);
+    if (presetName.isNotEmpty())
+        editor.presetName = presetName;
+    editor.timerCallback();
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+    auto stream = file.createStream();
+    if (! juce::PNGImageFormat().writeImageToStream (picture, *stream))
+        return juce::Result::fail ("cannot encode the editor picture");
+    stream.reset();
+    return file.commit();
+}

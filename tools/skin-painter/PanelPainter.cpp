@@ -1,0 +1,53 @@
+#include "PanelPainter.h"
+
+#include "CapArt.h"
+#include "ControlArt.h"
+#include "PrintedLabels.h"
+#include "editor/ControlTables.h"
+#include "editor/PanelGeometry.h"
+
+juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
+{
+    juce::Image image (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight, true);
+    juce::Graphics g (image);
+    const PanelPrint print (g, std::move (labelFace), paletteFor (look.model));
+
+    paintHeader (print, look);
+    paintSynthSections (print, look);
+    paintSequencerAndEffects (print, look);
+    paintKeyboard (print, look);
+    if (look.capsAtY)
+        paintCaps (g, look.model, *look.capsAtY, true, true);
+    return image;
+}
+
+void paintSwitchSlot (const PanelPrint& print, std::size_t switchIndex, bool dimmed)
+{
+    const auto& entry = kr417::switchTable[switchIndex];
+    const auto& palette = print.palette;
+    const auto first = kr417::switchCapAt (entry, 0);
+    const auto last = kr417::switchCapAt (entry, entry.positions - 1);
+    const juce::Rectangle<int> slot (first.x + 1, first.y - 1, first.width - 2, last.bottom() - first.y + 2);
+    ControlArt::drawRecess (print.g, slot, dimmed ? palette.slot.interpolatedWith (palette.panel, 0.55f) : palette.slot,
+                            palette.panel);
+
+    const auto ink = dimmed ? palette.dimmedPrint : palette.print;
+    const auto legends = printedSwitchLegends (switchIndex);
+    const int centreX = first.x + first.width / 2;
+    for (int p = 0; p < entry.positions; ++p)
+    {
+        const auto cap = kr417::switchCapAt (entry, p);
+        const auto legend = legends[p];
+        if (legend.isEmpty())
+            continue;
+        juce::Rectangle<int> box;
+        if (p == 0)
+            box = { centreX - 12, first.y - 11, 24, 9 };
+        else if (p == entry.positions - 1)
+            box = { centreX - 12, last.bottom() + 2, 24, 9 };
+        else
+            box = { cap.right() + 3, cap.y + cap.height / 2 - 4, 26, 9 };
+        print.text (legend, box, 7.5f, ink,
+                    p > 0 && p < entry.positions - 1 ? juce::Justification::centredLeft : juce::Justification::centred);
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "editor/SkinAssets.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// Paints one of the sixteen skin pictures.
+juce::Image paintSkinPicture (kr417::SkinAsset asset, juce::Typeface::Ptr labelFace);
