@@ -39,7 +39,9 @@ set(KR417_SOURCES
     source/state/FactoryArchive.cpp
     source/state/PresetLibrary.cpp
     source/state/PresetBrowser.cpp
-    source/dsp/EffectsChain.cpp)
+    source/dsp/EffectsChain.cpp
+    source/app/InternalClock.cpp
+    source/app/StandaloneMenu.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
 set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
@@ -69,3 +71,13 @@ target_link_libraries(KR417
         juce::juce_recommended_warning_flags)
 
 include(KR417Presets)
+
+# The standalone application: the framework's window and player, with the sequencer's own
+# transport in the Options menu.
+set(KR417_STANDALONE_SOURCES
+    source/app/StandaloneApp.cpp
+    source/app/StandaloneWindow.cpp)
+target_sources(KR417_Standalone PRIVATE ${KR417_STANDALONE_SOURCES})
+set_source_files_properties(${KR417_STANDALONE_SOURCES} PROPERTIES COMPILE_OPTIONS
+    "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
+target_compile_definitions(KR417_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
