@@ -50,7 +50,10 @@ set(KR417_SOURCES
     source/editor/SkinSet.cpp
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp
-    source/editor/StandInGlyphs.cpp)
+    source/editor/StandInGlyphs.cpp
+
+    source/app/InternalClock.cpp
+    source/app/StandaloneMenu.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
 set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
@@ -81,3 +84,13 @@ target_link_libraries(KR417
 
 include(KR417Presets)
 include(KR417Skins)
+
+# The standalone application: the framework's window and player, with the sequencer's own
+# transport in the Options menu.
+set(KR417_STANDALONE_SOURCES
+    source/app/StandaloneApp.cpp
+    source/app/StandaloneWindow.cpp)
+target_sources(KR417_Standalone PRIVATE ${KR417_STANDALONE_SOURCES})
+set_source_files_properties(${KR417_STANDALONE_SOURCES} PROPERTIES COMPILE_OPTIONS
+    "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
+target_compile_definitions(KR417_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/InternalClock.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+// The framework's standalone window with the sequencer's own transport: the Options menu gains
+// "Play sequencer" / "Stop sequencer" and a tempo choice, so the sequencer can be heard
+// without a host. The tempo is kept in the application's settings file.
+class StandaloneWindow : public juce::StandaloneFilterWindow
+{
+public:
+    StandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings);
+    ~StandaloneWindow() override;
+
+private:
+    // Moves the clock on after each audio callback, once the processor has played it.
+    class ClockAdvancer : public juce::AudioIODeviceCallback
+    {
+    public:
+        explicit ClockAdvancer (InternalClock& c) : clock (c) {}
+        void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
+                                               int numSamples, const juce::AudioIODeviceCallbackContext&) override;
+        void audioDeviceStopped() override {}
+
+    private:
+        InternalClock& clock;
+        std::atomic<double> sampleRate { 44100.0 };
+    };
+
+    void buttonClicked (juce::Button*) override;
+    void handleOptionsResult (int result);
+    void attachClock();
+    void rememberTempo();
+
+    InternalClock clock;
+    ClockAdvancer advancer { clock };
+};
