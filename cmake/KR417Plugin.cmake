@@ -51,7 +51,6 @@ set(KR417_SOURCES
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp
     source/editor/StandInGlyphs.cpp
-
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
