@@ -40,10 +40,12 @@ quit_app() {
 }
 
 start_app
-[ "$WIDTH" -eq 800 ] || fail "the window is $WIDTH pixels wide, not the panel's 800"
-title_bar=$((HEIGHT - 540))
+# The window is the 800x540 panel with a thin frame and the title bar around it.
+frame=$((WIDTH - 800))
+[ "$frame" -ge 0 ] && [ "$frame" -le 4 ] || fail "the window is $WIDTH pixels wide: no 800-pixel panel in it"
+title_bar=$((HEIGHT - 540 - frame / 2))
 [ "$title_bar" -ge 16 ] && [ "$title_bar" -le 40 ] || fail "the window is $HEIGHT high: no 540-pixel panel under a title bar"
 quit_app
 
 grep -q 'name="filterState"' "$settings" || fail "the settings file holds no filterState"
-echo "window ${WIDTH}x${HEIGHT} (panel 800x540), quit cleanly, state kept in $settings"
+echo "window ${WIDTH}x${HEIGHT} (panel 800x540, title bar $title_bar), quit cleanly, state kept in $settings"
