@@ -11,15 +11,10 @@
 // The one place that bounds what is read and checks what is written.
 namespace
 {
+// Built in one allocation: this table is made when every test process of the suite starts.
 juce::String nested (int depth)
 {
-    juce::String open, close;
-    for (int i = 0; i < depth; ++i)
-    {
-        open << "<a>";
-        close << "</a>";
-    }
-    return open + close;
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
 }
 
 struct NestingCase
