@@ -19,6 +19,14 @@ juce_add_plugin(KR417
     FORMATS Standalone VST3 LV2
     LV2URI "https://squelchforge.example/plugins/kr417")
 
+# JUCE's LV2 helper writes choice values as normalised positions inside real ranges, and the
+# maintainer's mailbox as a relative IRI; correct the bundle's Turtle after each link.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(TARGET KR417_LV2 POST_BUILD
+    COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/lv2/correct_lv2_metadata.py"
+        "$<TARGET_FILE_DIR:KR417_LV2>"
+    VERBATIM)
+
 # Debian's JUCE ignores LV2URI and falls back to a relative one; saved sessions need an
 # absolute URI that never changes.
 set(KR417_LV2_URI "https://squelchforge.example/plugins/kr417")
