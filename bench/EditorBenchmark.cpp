@@ -40,6 +40,18 @@ void openEditor (benchmark::State& state)
     }
 }
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+
+// What an editor decodes over its life when the user visits all three models.
+void decodeEveryPicture (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        EditorArtwork artwork;
+        for (int model = 0; model < 3; ++model)
+            benchmark::DoNotOptimize (&artwork.skinFor (model));
+    }
+}
+BENCHMARK (decodeEveryPicture)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -23,9 +23,9 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
                    .withExtraKerningFactor (lcdLetterSpacing)),
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
-      processor (processorToShow),
-      artwork (loadEditorArtwork())
+      processor (processorToShow)
 {
+    currentSkin(); // the shown model's pictures are ready before the first paint
     setSize (kr417::editorWidth, kr417::editorHeight);
     startTimer (timerPeriodMs);
 }
@@ -93,7 +93,7 @@ juce::String KR417Editor::faderLabel (int fader) const
     return kr417::faderTable[index].label;
 }
 
-const SkinSet& KR417Editor::currentSkin() const { return artwork.skins[static_cast<std::size_t> (currentModel())]; }
+const SkinSet& KR417Editor::currentSkin() { return artwork.skinFor (currentModel()); }
 
 void KR417Editor::timerCallback()
 {

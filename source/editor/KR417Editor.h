@@ -48,7 +48,7 @@ public:
                         juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
                         juce::Colour shadowColour);
 
-    const SkinSet& currentSkin() const;
+    const SkinSet& currentSkin(); // decodes the model's pictures on first use
 
     int hoveredFader = -1;
     int hoveredSwitch = -1;

@@ -18,12 +18,20 @@ struct SkinSet
     juce::Image knobStrip;
 };
 
-// Every picture of the editor, decoded once from the embedded PNGs.
-struct EditorArtwork
+// Every picture of the editor, decoded from the embedded PNGs once, when first needed: an editor
+// opens with only the shown model's pictures decoded (a full-size picture takes about 8 ms), and
+// the other models' pictures are decoded when the model first changes.
+class EditorArtwork
 {
-    std::array<SkinSet, 3> skins;
+public:
+    EditorArtwork();
+
+    const SkinSet& skinFor (int model);
+
     juce::Image polyBadgeStrip;
     juce::Image faceStrip;
-};
 
-EditorArtwork loadEditorArtwork();
+private:
+    std::array<SkinSet, 3> skins;
+    std::array<bool, 3> decoded {};
+};
