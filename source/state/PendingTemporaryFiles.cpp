@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace PendingTemporaryFiles
@@ -70,7 +71,7 @@ void removeOnTerminatingSignals()
     struct sigaction action {};
     action.sa_handler = removePendingAndEnd;
     sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int> (SA_RESETHAND);
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
     {
         // A signal the caller ignores (nohup, a background job) stays ignored.

@@ -242,10 +242,10 @@ TEST (RenderFiles, AFifoTargetIsWrittenInPlace)
         {
             // The header cannot be revisited in a pipe: it must be right from the start.
             juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatReader> reader (
+            std::unique_ptr<juce::AudioFormatReader> wavReader (
                 wav.createReaderFor (new juce::MemoryInputStream (received, false), true));
-            ASSERT_NE (reader, nullptr);
-            EXPECT_EQ (reader->lengthInSamples, 96000) << "one bar at 120 bpm and 48 kHz";
+            ASSERT_NE (wavReader, nullptr);
+            EXPECT_EQ (wavReader->lengthInSamples, 96000) << "one bar at 120 bpm and 48 kHz";
             EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (received.getData()) + 4),
                        received.getSize() - 8) << "the RIFF size";
         }

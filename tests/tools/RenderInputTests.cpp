@@ -123,7 +123,7 @@ const BadInputCase badInputCases[] {
     { "MidiTimeCodeWithoutTicks", { "--midi", "{dir}/no-ticks.mid", "-o", "{dir}/out.wav" }, "0 ticks per frame" },
     { "ReadOnlyWav", { "-o", "{dir}/read-only.wav" }, "it is read-only" },
     { "ReadOnlyPreset", { "--save-preset", "{dir}/read-only.kr417preset" }, "it is read-only" },
-    { "EmptyPresetName", { "--save-preset", "" }, "--save-preset takes a preset name or a file path" },
+    { "EmptyPresetName", { "--save-preset=" }, "--save-preset takes a preset name or a file path" },
     { "BlockTooLarge", { "--block", "9000", "-o", "{dir}/out.wav" }, "--block takes a whole number from 1 to 8192" },
     { "BitsUnsupported", { "--bits", "20", "-o", "{dir}/out.wav" }, "--bits takes 16 or 24 or 32" },
     { "BarsAndSeconds", { "--bars", "1", "--seconds", "1", "-o", "{dir}/out.wav" }, "either --bars or --seconds" },

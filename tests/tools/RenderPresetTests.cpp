@@ -130,9 +130,8 @@ TEST (RenderPresets, ListingGivesProgramNumbersOwnersAndUnreadableEntries)
     std::map<juce::String, juce::String> kinds;
     for (int i = 0; i < files.size(); ++i)
     {
-        const auto tokens = juce::StringArray::fromTokens (lines[2 + i], false);
         const auto name = PresetLibrary::presetDisplayName (files[i]);
-        EXPECT_EQ (tokens[0], juce::String (i)) << lines[2 + i];
+        EXPECT_EQ (lines[2 + i].substring (0, 7).trim(), juce::String (i)) << lines[2 + i];
         EXPECT_TRUE (lines[2 + i].substring (9).startsWith (name + " ")) << lines[2 + i];
         kinds[name] = lines[2 + i].substring (9 + name.length()).trim();
     }

@@ -18,10 +18,10 @@ struct Run
 // folder it starts in (the test's own when none is given).
 inline Run run (const juce::StringArray& arguments, const juce::File& home, const juce::File& workingFolder = {})
 {
-    juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName() };
+    juce::StringArray command { "/usr/bin/env" };
     if (workingFolder != juce::File())
         command.add ("--chdir=" + workingFolder.getFullPathName());
-    command.add (KR417_RENDER_PATH);
+    command.addArray ({ "HOME=" + home.getFullPathName(), KR417_RENDER_PATH });
     command.addArray (arguments);
 
     juce::ChildProcess process;

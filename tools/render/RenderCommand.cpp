@@ -22,6 +22,8 @@
 
 #include <iostream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -31,7 +33,18 @@ int complain (const juce::String& message, int status)
     return status;
 }
 
-void say (const juce::String& line) { std::cout << line << std::endl; }
+// Reports go to standard output, unless a file is written there (-o /dev/stdout).
+bool reportsToStandardError = false;
+
+void say (const juce::String& line) { (reportsToStandardError ? std::cerr : std::cout) << line << std::endl; }
+
+bool isStandardOutput (const std::optional<juce::File>& file)
+{
+    struct stat target {}, standardOutput {};
+    return file && ::stat (file->getFullPathName().toRawUTF8(), &target) == 0
+        && ::fstat (STDOUT_FILENO, &standardOutput) == 0 && target.st_dev == standardOutput.st_dev
+        && target.st_ino == standardOutput.st_ino;
+}
 
 RenderPlan planFor (const RenderOptions& options, std::uint32_t seed, std::int64_t totalSamples)
 {
@@ -169,6 +182,9 @@ int runRenderCommand (const juce::StringArray& arguments)
     std::int64_t totalSamples = 0;
     if (const auto length = renderLength (options, midi, processor.getTailLengthSeconds(), totalSamples); length.failed())
         return complain (length.getErrorMessage(), renderBadInput);
+
+    reportsToStandardError = isStandardOutput (options.output) || isStandardOutput (options.exportMidi)
+                          || isStandardOutput (options.savePreset) || isStandardOutput (options.snapshot);
 
     // From here on, temporary files exist: an interrupt must not leave them behind.
     PendingTemporaryFiles::removeOnTerminatingSignals();
