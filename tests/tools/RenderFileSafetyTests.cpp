@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -296,10 +297,40 @@ pid_t startRender (const ScratchFolder& scratch, const juce::StringArray& argume
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    // A test run in the background inherits an ignored SIGINT, which the program rightly keeps
+    // ignoring: give it the default actions and no blocked signals, as a terminal would.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults, none;
+    sigemptyset (&defaults);
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        sigaddset (&defaults, signalNumber);
+    sigemptyset (&none);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
     pid_t pid = -1;
-    const int failed = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
     return failed == 0 ? pid : -1;
+}
+
+// The child's wait status once it has ended; killed outright when it outlives the limit.
+std::optional<int> waitForEnd (pid_t pid, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 10)
+    {
+        int status = 0;
+        if (::waitpid (pid, &status, WNOHANG) == pid)
+            return status;
+        juce::Thread::sleep (10);
+    }
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
+    return std::nullopt;
 }
 
 // The first hidden file in the folder that has grown past a size, waiting for it up to a limit.
@@ -331,11 +362,11 @@ TEST_P (InterruptedRender, LeavesNoTemporaryFileBehind)
     // Well into the render: the audio is streaming into its temporary file.
     const auto temporary = waitForTemporaryFile (scratch.folder, 256 * 1024);
     ::kill (pid, signalNumber);
-    int status = 0;
-    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    const auto status = waitForEnd (pid, 30000);
     ASSERT_NE (temporary, juce::File()) << "the render never started writing";
+    ASSERT_TRUE (status.has_value()) << "the signal did not end the render";
 
-    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signalNumber) << "status " << status;
+    EXPECT_TRUE (WIFSIGNALED (*status) && WTERMSIG (*status) == signalNumber) << "status " << *status;
     EXPECT_EQ (filesIn (scratch.folder), std::vector<juce::String> { "home" });
 }
 
