@@ -47,6 +47,7 @@ set(KR417_SOURCES
     source/state/StateFormat.cpp
     source/state/BoundedInput.cpp
     source/state/CheckedFileWriter.cpp
+    source/state/PendingTemporaryFiles.cpp
     source/state/XmlNesting.cpp
     source/state/PresetText.cpp
     source/state/FactoryArchive.cpp

@@ -1,5 +1,7 @@
 #include "state/CheckedFileWriter.h"
 
+#include "state/PendingTemporaryFiles.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,8 +42,24 @@ void CheckedFileWriter::discard()
     fd = -1;
     if (temporaryPath.isNotEmpty())
         ::unlink (temporaryPath.toRawUTF8());
+    forgetTemporaryFile();
+}
+
+void CheckedFileWriter::forgetTemporaryFile()
+{
+    PendingTemporaryFiles::remove (std::exchange (pendingToken, -1));
     temporaryPath.clear();
 }
+
+namespace
+{
+// Read-only for everyone by its mode, or not writable for this user. Root may write any file,
+// so the mode decides: a file made read-only is not replaced behind its owner's back.
+bool isReadOnly (const juce::String& path, const struct stat& info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access (path.toRawUTF8(), W_OK) != 0;
+}
+} // namespace
 
 bool CheckedFileWriter::fail (const juce::String& what)
 {
@@ -70,6 +88,8 @@ juce::Result CheckedFileWriter::open()
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is a folder");
     if (exists && ! S_ISREG (existing.st_mode))
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is not a regular file");
+    if (exists && isReadOnly (path, existing))
+        return juce::Result::fail ("cannot write " + path.quoted() + ": it is read-only");
 
     const auto folder = targetFile.getParentDirectory();
     if (! folder.isDirectory())
@@ -92,6 +112,7 @@ juce::Result CheckedFileWriter::open()
         temporaryPath.clear();
         return juce::Result::fail ("cannot write " + path.quoted() + ": " + message);
     }
+    pendingToken = PendingTemporaryFiles::add (temporaryPath.toRawUTF8());
     if (exists)
         ::fchmod (fd, existing.st_mode & 07777); // a replaced file keeps its permissions
     return juce::Result::ok();
@@ -159,7 +180,7 @@ juce::Result CheckedFileWriter::commit()
         discard();
         return juce::Result::fail (failure);
     }
-    temporaryPath.clear();
+    forgetTemporaryFile();
 
     // The rename itself reaches the disk with the folder.
     if (const int folder = ::open (targetFile.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); folder >= 0)

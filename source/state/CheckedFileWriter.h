@@ -8,7 +8,9 @@
 // Every file the instrument writes goes through here. A regular file (or a new one) is written
 // to a temporary file beside it, checked to the last byte, flushed to disk and only then renamed
 // over the target; on any failure the temporary file goes and the old file stays whole. A FIFO
-// or a character device is written in place, never replaced.
+// or a character device is written in place, never replaced. A read-only file is refused, not
+// replaced. Pending temporary files are registered with PendingTemporaryFiles, so a tool that
+// is interrupted can remove them.
 class CheckedFileWriter
 {
 public:
@@ -45,9 +47,11 @@ public:
 private:
     bool fail (const juce::String& what);
     void discard();
+    void forgetTemporaryFile();
 
     juce::File targetFile;
     juce::String temporaryPath; // empty when writing in place
+    int pendingToken = -1;
     WriteCall writeCall;
     int fd = -1;
     juce::int64 position = 0, end = 0;

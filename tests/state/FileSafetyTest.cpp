@@ -204,3 +204,24 @@ TEST (FileSafety, DevicesAreWrittenInPlace)
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_TRUE (CheckedFileWriter::writeFile (fifo, text.toRawUTF8(), text.getNumBytesAsUTF8()).failed());
 }
+
+// Root may write anything, so the mode decides: a file its owner made read-only is refused
+// rather than replaced (a rename would otherwise swap it for a writable one).
+TEST (FileSafety, AReadOnlyFileIsRefusedAndKept)
+{
+    Scratch scratch;
+    const auto target = scratch.folder.getChildFile ("kept.kr417preset");
+    ASSERT_TRUE (target.replaceWithText ("the old preset"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
+
+    const juce::String text ("a new preset");
+    const auto result = CheckedFileWriter::writeFile (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("read-only")) << result.getErrorMessage();
+    EXPECT_EQ (target.loadFileAsString(), "the old preset");
+    struct stat info {};
+    ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+    EXPECT_EQ (scratch.names(), std::vector<juce::String> { "kept.kr417preset" });
+}

@@ -279,14 +279,28 @@ TEST_P (OutputFormat, WavFileHasTheAskedFormatLengthAndLevelsOfTheSummary)
         << result.output;
     EXPECT_NEAR (summary.fromFirstOccurrenceOf ("RMS ", false, false).getDoubleValue(), rmsDb, 0.06) << result.output;
     EXPECT_TRUE (summary.contains ("x real time; seed 5")) << result.output;
+
+    // Another program reads the header without a complaint and finds the same format.
+    juce::ChildProcess soxi;
+    ASSERT_TRUE (soxi.start (juce::StringArray { "soxi", scratch.path ("out.wav") })) << "soxi is missing (./kr417 installs sox)";
+    const auto info = soxi.readAllProcessOutput();
+    EXPECT_FALSE (info.containsIgnoreCase ("warn")) << info;
+    EXPECT_TRUE (info.contains ("Channels       : " + juce::String (format.channels))) << info;
+    EXPECT_TRUE (info.contains ("Sample Rate    : " + juce::String (format.sampleRate))) << info;
+    EXPECT_TRUE (info.contains ("= " + juce::String (audio.samples.getNumSamples()) + " samples")) << info;
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderCommand, OutputFormat,
                           ::testing::Values (FormatCase { "32", "2", "48000", true },
-                                             FormatCase { "24", "1", "44100", false },
+                                             FormatCase { "32", "1", "22050", true },
+                                             FormatCase { "24", "1", "22053", false }, // an odd data size
+                                             FormatCase { "24", "2", "44100", false },
                                              FormatCase { "16", "2", "96000", false }),
                           [] (const auto& testCase)
-                          { return std::string (testCase.param.bits) + "bit" + testCase.param.channels + "ch"; });
+                          {
+                              return std::string (testCase.param.bits) + "bit" + testCase.param.channels + "ch"
+                                   + testCase.param.sampleRate + "Hz";
+                          });
 
 TEST (RenderCommand, ListsHelpParametersAndPresets)
 {
@@ -303,11 +317,17 @@ TEST (RenderCommand, ListsHelpParametersAndPresets)
     EXPECT_TRUE (lines[1].startsWith ("model ") && lines[1].contains ("MC-202 | Bassboy | TB-303")) << lines[1];
     EXPECT_TRUE (lines[55].startsWith ("volume ")) << lines[55];
 
+    // At first start, the folder holds the eighteen factory presets as programs 0 to 17.
     const auto presets = scratch.render ({ "--list-presets" });
     EXPECT_EQ (presets.exitCode, 0);
     lines = juce::StringArray::fromLines (presets.output.trim());
-    EXPECT_EQ (lines.size(), 18) << presets.output;
-    EXPECT_TRUE (lines.contains ("303 Subtle Acc")) << presets.output;
+    ASSERT_EQ (lines.size(), 2 + 18) << presets.output;
+    for (int program = 0; program < 18; ++program)
+    {
+        const auto line = lines[2 + program];
+        EXPECT_TRUE (line.trim().startsWith (juce::String (program) + "  ") && line.trimEnd().endsWith ("  factory")) << line;
+    }
+    EXPECT_TRUE (lines[2 + 8].contains ("303 Subtle Acc")) << presets.output;
 }
 
 namespace

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -233,8 +238,140 @@ TEST (RenderFiles, AFifoTargetIsWrittenInPlace)
         EXPECT_TRUE (isFifo (fifo)) << "the FIFO was replaced";
         EXPECT_GT (received.getSize(), 40u);
         fifo.deleteFile();
+
+        if (juce::String (option) == "-o")
+        {
+            // The header cannot be revisited in a pipe: it must be right from the start.
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatReader> wavReader (
+                wav.createReaderFor (new juce::MemoryInputStream (received, false), true));
+            ASSERT_NE (wavReader, nullptr);
+            EXPECT_EQ (wavReader->lengthInSamples, 96000) << "one bar at 120 bpm and 48 kHz";
+            EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (received.getData()) + 4),
+                       received.getSize() - 8) << "the RIFF size";
+        }
     }
 }
+
+// A character device, wherever its node lies, is written to and stays a device: as root, a
+// replaced /dev/null would break the whole system.
+TEST (RenderFiles, CharacterDevicesAreWrittenInPlace)
+{
+    ScratchFolder scratch;
+    const auto copyOfNull = scratch / "null-copy";
+    const bool madeCopy = ::mknod (copyOfNull.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0;
+
+    for (const auto* option : { "-o", "--save-preset", "--export-midi", "--snapshot" })
+        for (const auto& device : { juce::File ("/dev/null"), copyOfNull })
+        {
+            if (device == copyOfNull && ! madeCopy)
+                continue;
+            SCOPED_TRACE (juce::String (option) + " " + device.getFullPathName());
+            const auto result = scratch.render ({ "--bars", "1", option, device.getFullPathName() });
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            struct stat info {};
+            ASSERT_EQ (::lstat (device.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_TRUE (S_ISCHR (info.st_mode)) << "the device node was replaced";
+            EXPECT_EQ (info.st_rdev, makedev (1, 3));
+        }
+    if (! madeCopy)
+        GTEST_SKIP() << "mknod needs root: only /dev/null itself was tried";
+}
+
+namespace
+{
+// kr417-render started directly, so that the test holds its process id; its output is dropped.
+pid_t startRender (const ScratchFolder& scratch, const juce::StringArray& arguments)
+{
+    juce::StringArray command { "/usr/bin/env", "HOME=" + scratch.home.getFullPathName(), KR417_RENDER_PATH };
+    command.addArray (arguments);
+    std::vector<std::string> text;
+    for (const auto& argument : command)
+        text.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& argument : text)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    // A test run in the background inherits an ignored SIGINT, which the program rightly keeps
+    // ignoring: give it the default actions and no blocked signals, as a terminal would.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults, none;
+    sigemptyset (&defaults);
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        sigaddset (&defaults, signalNumber);
+    sigemptyset (&none);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    const int failed = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+    return failed == 0 ? pid : -1;
+}
+
+// The child's wait status once it has ended; killed outright when it outlives the limit.
+std::optional<int> waitForEnd (pid_t pid, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 10)
+    {
+        int status = 0;
+        if (::waitpid (pid, &status, WNOHANG) == pid)
+            return status;
+        juce::Thread::sleep (10);
+    }
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
+    return std::nullopt;
+}
+
+// The first hidden file in the folder that has grown past a size, waiting for it up to a limit.
+juce::File waitForTemporaryFile (const juce::File& folder, juce::int64 size)
+{
+    for (int attempt = 0; attempt < 6000; ++attempt)
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".out.wav.tmp-*"))
+            if (file.getSize() > size)
+                return file;
+        juce::Thread::sleep (10);
+    }
+    return {};
+}
+
+class InterruptedRender : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (InterruptedRender, LeavesNoTemporaryFileBehind)
+{
+    const int signalNumber = GetParam();
+    ScratchFolder scratch;
+    const pid_t pid = startRender (scratch, { "--seconds", "3600", "--sample-rate", "22050", "--bits", "16", "-o",
+                                              scratch.path ("out.wav"), "--save-preset", scratch.path ("out.kr417preset") });
+    ASSERT_GT (pid, 0);
+
+    // Well into the render: the audio is streaming into its temporary file.
+    const auto temporary = waitForTemporaryFile (scratch.folder, 256 * 1024);
+    ::kill (pid, signalNumber);
+    const auto status = waitForEnd (pid, 30000);
+    ASSERT_NE (temporary, juce::File()) << "the render never started writing";
+    ASSERT_TRUE (status.has_value()) << "the signal did not end the render";
+
+    EXPECT_TRUE (WIFSIGNALED (*status) && WTERMSIG (*status) == signalNumber) << "status " << *status;
+    EXPECT_EQ (filesIn (scratch.folder), std::vector<juce::String> { "home" });
+}
+
+INSTANTIATE_TEST_SUITE_P (RenderFiles, InterruptedRender, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
+                          [] (const auto& testCase) { return std::string (sigabbrev_np (testCase.param)); });
 
 TEST (RenderFiles, AFullDeviceReportsTheFailure)
 {

@@ -14,10 +14,14 @@ struct Run
     juce::String output; // stdout and stderr together
 };
 
-// home: the HOME the program sees, so its preset folder is the test's own.
-inline Run run (const juce::StringArray& arguments, const juce::File& home)
+// home: the HOME the program sees, so its preset folder is the test's own; workingFolder: the
+// folder it starts in (the test's own when none is given).
+inline Run run (const juce::StringArray& arguments, const juce::File& home, const juce::File& workingFolder = {})
 {
-    juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), KR417_RENDER_PATH };
+    juce::StringArray command { "/usr/bin/env" };
+    if (workingFolder != juce::File())
+        command.add ("--chdir=" + workingFolder.getFullPathName());
+    command.addArray ({ "HOME=" + home.getFullPathName(), KR417_RENDER_PATH });
     command.addArray (arguments);
 
     juce::ChildProcess process;
@@ -50,6 +54,10 @@ struct ScratchFolder
     juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
 
     Run render (const juce::StringArray& arguments) const { return run (arguments, home); }
+    // Started in the scratch folder, so relative names lead there.
+    Run renderHere (const juce::StringArray& arguments) const { return run (arguments, home, folder); }
+
+    juce::File presetFolder() const { return home.getChildFile ("Documents/KR-417 Presets"); }
 
     juce::File folder, home;
 };

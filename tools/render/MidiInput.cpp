@@ -5,6 +5,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// Far beyond any render's length, and far from overflowing when a tail is added to it: a file
+// may ask for times that no 64-bit sample count holds.
+constexpr double latestSample = 1.0e15;
+
+// The header's time division: ticks per quarter note when positive, otherwise the negated
+// frame rate in the high byte and ticks per frame in the low one. An empty failure message
+// means it is usable.
+juce::String divisionProblem (int timeFormat)
+{
+    if (timeFormat == 0)
+        return "a time division of 0 ticks per quarter note";
+    if (timeFormat > 0)
+        return {};
+    const int framesPerSecond = -(timeFormat >> 8), ticksPerFrame = timeFormat & 0xff;
+    if (framesPerSecond != 24 && framesPerSecond != 25 && framesPerSecond != 29 && framesPerSecond != 30)
+        return "a time code of " + juce::String (framesPerSecond) + " frames per second (24, 25, 29 or 30 are valid)";
+    if (ticksPerFrame == 0)
+        return "a time code with 0 ticks per frame";
+    return {};
+}
+} // namespace
+
 juce::Result MidiInput::load (const juce::File& file, double bpm, double sampleRate)
 {
     const auto data = BoundedInput::readFile (file);
@@ -18,11 +42,14 @@ juce::Result MidiInput::load (const juce::File& file, double bpm, double sampleR
     if (! midi.readFrom (stream, false))
         return juce::Result::fail (file.getFullPathName().quoted() + " is not a standard MIDI file");
 
-    // A positive time format counts ticks per quarter note: lay the quarters out at the render's
-    // tempo, as a DAW does with a clip. A negative one is time code: keep its own time.
     const auto timeFormat = midi.getTimeFormat();
+    if (const auto problem = divisionProblem (timeFormat); problem.isNotEmpty())
+        return juce::Result::fail (file.getFullPathName().quoted() + " has " + problem + ", so its times mean nothing");
+
+    // Ticks per quarter note: lay the quarters out at the render's tempo, as a DAW does with a
+    // clip. Time code: keep the file's own time.
     const double samplesPerUnit = timeFormat > 0 ? 60.0 / bpm * sampleRate / timeFormat : sampleRate;
-    if (timeFormat <= 0)
+    if (timeFormat < 0)
         midi.convertTimestampTicksToSeconds();
 
     events.clear();
@@ -34,8 +61,8 @@ juce::Result MidiInput::load (const juce::File& file, double bpm, double sampleR
             const auto& message = holder->message;
             if (message.isMetaEvent() || message.isSysEx())
                 continue;
-            const auto sample = static_cast<std::int64_t> (std::llround (message.getTimeStamp() * samplesPerUnit));
-            events.push_back ({ std::max<std::int64_t> (sample, 0), message });
+            const double position = std::clamp (message.getTimeStamp() * samplesPerUnit, 0.0, latestSample);
+            events.push_back ({ static_cast<std::int64_t> (std::llround (position)), message });
         }
     }
 

@@ -11,10 +11,12 @@ class MidiInput
 {
 public:
     // Reads the file; beat-based files are laid out at bpm, time-code files at their own time.
-    // Fails with a message when the file cannot be read or is not a MIDI file.
+    // Fails with a message when the file cannot be read, is not a MIDI file or has a time
+    // division that gives its ticks no length.
     juce::Result load (const juce::File& file, double bpm, double sampleRate);
 
-    // The sample just after the last message.
+    // The sample just after the last message (a file's absurd times are held at a bound far
+    // beyond any render).
     std::int64_t lengthInSamples() const { return events.empty() ? 0 : events.back().sample + 1; }
 
     // Adds the messages of [blockStart, blockStart + numSamples) at their offsets in the block.

@@ -2,19 +2,18 @@
 
 #include "NumberText.h"
 
-#include <cmath>
-
 namespace
 {
+// A choice by its name (any letter case, "_" for a space: "1_oct") or by its number as preset
+// files store it ("2.0").
 std::optional<float> choiceValue (const juce::AudioParameterChoice& choice, const juce::String& text)
 {
     const auto name = text.trim();
     if (const int exact = choice.choices.indexOf (name, false); exact >= 0)
         return static_cast<float> (exact);
-    if (const int anyCase = choice.choices.indexOf (name, true); anyCase >= 0)
+    if (const int anyCase = choice.choices.indexOf (name.replaceCharacter ('_', ' '), true); anyCase >= 0)
         return static_cast<float> (anyCase);
-    if (const auto index = parseNumber (name); index && *index == std::floor (*index) && *index >= 0.0
-                                                    && *index < choice.choices.size())
+    if (const auto index = parseWholeNumber (name); index && *index >= 0.0 && *index < choice.choices.size())
         return static_cast<float> (*index);
     return std::nullopt;
 }
@@ -22,17 +21,19 @@ std::optional<float> choiceValue (const juce::AudioParameterChoice& choice, cons
 std::optional<float> switchValue (const juce::String& text)
 {
     const auto word = text.trim().toLowerCase();
-    if (word == "on" || word == "true" || word == "1")
+    if (word == "on" || word == "true")
         return 1.0f;
-    if (word == "off" || word == "false" || word == "0")
+    if (word == "off" || word == "false")
         return 0.0f;
+    if (const auto number = parseWholeNumber (word); number && (*number == 0.0 || *number == 1.0))
+        return static_cast<float> (*number);
     return std::nullopt;
 }
 
 std::optional<float> rangedValue (const juce::NormalisableRange<float>& range, const juce::String& text, bool whole)
 {
-    const auto value = parseNumber (text);
-    if (! value || *value < range.start || *value > range.end || (whole && *value != std::floor (*value)))
+    const auto value = whole ? parseWholeNumber (text) : parseNumber (text);
+    if (! value || *value < range.start || *value > range.end)
         return std::nullopt;
     return static_cast<float> (*value);
 }
@@ -51,9 +52,9 @@ std::optional<float> plainValue (const juce::RangedAudioParameter& parameter, co
 juce::String describeAcceptedValues (const juce::RangedAudioParameter& parameter)
 {
     if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
-        return choice->choices.joinIntoString (" | ");
+        return choice->choices.joinIntoString (" | ") + " (or 0 to " + juce::String (choice->choices.size() - 1) + ")";
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
-        return "on | off";
+        return "on | off (or 1 | 0)";
     const auto& range = parameter.getNormalisableRange();
     const bool whole = dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
     return juce::String (whole ? "whole number " : "") + numberText (range.start) + " to " + numberText (range.end);

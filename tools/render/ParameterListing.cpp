@@ -5,14 +5,14 @@
 
 namespace
 {
-juce::String defaultText (const juce::RangedAudioParameter& parameter)
+juce::String valueText (const juce::RangedAudioParameter& parameter, float normalised)
 {
-    const float plain = parameter.convertFrom0to1 (parameter.getDefaultValue());
+    const float plain = parameter.convertFrom0to1 (normalised);
     if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
         return choice->choices[static_cast<int> (plain)];
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
         return plain > 0.5f ? "on" : "off";
-    return numberText (plain);
+    return roundedNumberText (plain);
 }
 } // namespace
 
@@ -20,7 +20,8 @@ juce::String listParameters (const juce::AudioProcessor& processor)
 {
     juce::String text;
     text << juce::String ("id").paddedRight (' ', 12) << juce::String ("name").paddedRight (' ', 20)
-         << juce::String ("default").paddedRight (' ', 10) << "values\n";
+         << juce::String ("default").paddedRight (' ', 10) << juce::String ("start-up").paddedRight (' ', 10)
+         << "values\n";
 
     for (const auto* base : processor.getParameters())
     {
@@ -28,7 +29,9 @@ juce::String listParameters (const juce::AudioProcessor& processor)
         if (parameter == nullptr)
             continue;
         text << parameter->getParameterID().paddedRight (' ', 12) << parameter->getName (64).paddedRight (' ', 20)
-             << defaultText (*parameter).paddedRight (' ', 10) << describeAcceptedValues (*parameter) << "\n";
+             << valueText (*parameter, parameter->getDefaultValue()).paddedRight (' ', 10)
+             << valueText (*parameter, parameter->getValue()).paddedRight (' ', 10)
+             << describeAcceptedValues (*parameter) << "\n";
     }
     return text;
 }

@@ -6,32 +6,39 @@
 
 namespace
 {
-juce::Array<juce::File> userPresetFiles()
+juce::File pathArgument (const juce::String& text)
 {
-    return PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+
+// The first file in program order whose name is this one; none when there is none.
+juce::File presetFolderFile (const juce::String& name)
+{
+    for (const auto& file : PresetLibrary::listPresetFiles (PresetLibrary::presetFolder()))
+        if (PresetLibrary::presetDisplayName (file) == name)
+            return file;
+    return {};
 }
 
 juce::Result readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlElement>& state)
 {
     state = PresetText::read (file);
-    if (state == nullptr)
-        return juce::Result::fail (file.getFullPathName().quoted() + " is not a KR-417 preset file");
-    return juce::Result::ok();
+    if (state != nullptr)
+        return juce::Result::ok();
+    if (! file.exists())
+        return juce::Result::fail ("no preset file " + file.getFullPathName().quoted());
+    return juce::Result::fail (file.getFullPathName().quoted() + " is not a KR-417 preset file");
 }
 } // namespace
 
+bool PresetSource::namesAFile (const juce::String& text)
+{
+    return text.containsChar ('/') || text.endsWith (PresetLibrary::fileExtension);
+}
+
 juce::File PresetSource::fileRead (const juce::String& nameOrFile)
 {
-    if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile); file.existsAsFile())
-        return file;
-
-    if (FactoryArchive::presetNames().contains (nameOrFile))
-        return {};
-
-    for (const auto& file : userPresetFiles())
-        if (PresetLibrary::presetDisplayName (file) == nameOrFile)
-            return file;
-    return {};
+    return namesAFile (nameOrFile) ? pathArgument (nameOrFile) : presetFolderFile (nameOrFile);
 }
 
 juce::Result PresetSource::find (const juce::String& nameOrFile, std::unique_ptr<juce::XmlElement>& state)
@@ -40,8 +47,10 @@ juce::Result PresetSource::find (const juce::String& nameOrFile, std::unique_ptr
         return readPresetFile (file, state);
 
     if (! FactoryArchive::presetNames().contains (nameOrFile))
-        return juce::Result::fail ("unknown preset " + nameOrFile.quoted()
-                                   + ": no such file, factory preset or saved preset (see --list-presets)");
+        return juce::Result::fail ("unknown preset " + nameOrFile.quoted() + ": not in the preset folder "
+                                   + PresetLibrary::presetFolder().getFullPathName().quoted()
+                                   + " nor a factory preset (see --list-presets); a file path needs a slash "
+                                   + "or the " + PresetLibrary::fileExtension + " ending");
 
     state = FactoryArchive::readPreset (nameOrFile + PresetLibrary::fileExtension);
     if (state == nullptr)
@@ -49,10 +58,9 @@ juce::Result PresetSource::find (const juce::String& nameOrFile, std::unique_ptr
     return juce::Result::ok();
 }
 
-juce::StringArray PresetSource::listNames()
+juce::File PresetSource::saveTarget (const juce::String& nameOrFile)
 {
-    auto names = FactoryArchive::presetNames();
-    for (const auto& file : userPresetFiles())
-        names.addIfNotAlreadyThere (PresetLibrary::presetDisplayName (file));
-    return names;
+    if (namesAFile (nameOrFile))
+        return pathArgument (nameOrFile);
+    return PresetLibrary::presetFolder().getChildFile (nameOrFile + PresetLibrary::fileExtension);
 }

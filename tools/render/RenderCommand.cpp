@@ -4,7 +4,9 @@
 #include "FileRoles.h"
 #include "MidiInput.h"
 #include "ParameterListing.h"
+#include "PresetListing.h"
 #include "PresetSource.h"
+#include "RenderLength.h"
 #include "RenderLoop.h"
 #include "RenderOptions.h"
 #include "RenderSummary.h"
@@ -14,35 +16,34 @@
 #include "core/KR417Processor.h"
 #include "sequencer/PatternMidiExport.h"
 #include "state/CheckedFileWriter.h"
+#include "state/PendingTemporaryFiles.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 
-#include <cmath>
 #include <iostream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-constexpr int defaultBars = 4;
-
 int complain (const juce::String& message, int status)
 {
     std::cerr << "kr417-render: " << message << std::endl;
     return status;
 }
 
-void say (const juce::String& line) { std::cout << line << std::endl; }
+// Reports go to standard output, unless a file is written there (-o /dev/stdout).
+bool reportsToStandardError = false;
 
-std::int64_t renderLength (const RenderOptions& options, const MidiInput& midi, double tailSeconds)
+void say (const juce::String& line) { (reportsToStandardError ? std::cerr : std::cout) << line << std::endl; }
+
+bool isStandardOutput (const std::optional<juce::File>& file)
 {
-    const double samplesPerBar = 4.0 * 60.0 / options.bpm * options.sampleRate;
-    if (options.seconds)
-        return std::llround (*options.seconds * options.sampleRate);
-    if (options.bars)
-        return std::llround (*options.bars * samplesPerBar);
-    if (options.midiFile)
-        return midi.lengthInSamples() + std::llround (tailSeconds * options.sampleRate);
-    return std::llround (defaultBars * samplesPerBar);
+    struct stat target {}, standardOutput {};
+    return file && ::stat (file->getFullPathName().toRawUTF8(), &target) == 0
+        && ::fstat (STDOUT_FILENO, &standardOutput) == 0 && target.st_dev == standardOutput.st_dev
+        && target.st_ino == standardOutput.st_ino;
 }
 
 RenderPlan planFor (const RenderOptions& options, std::uint32_t seed, std::int64_t totalSamples)
@@ -67,12 +68,11 @@ struct Outputs
     std::optional<CheckedFileWriter> preset;
     std::optional<CheckedFileWriter> snapshot;
 
-    juce::Result open (const RenderOptions& options)
+    juce::Result open (const RenderOptions& options, std::int64_t totalSamples)
     {
+        const WavFormat format { static_cast<int> (options.sampleRate), options.channels, options.bits };
         if (options.output)
-            if (const auto opened = wav.emplace (*options.output).open (options.sampleRate, options.channels,
-                                                                         options.bits);
-                opened.failed())
+            if (const auto opened = wav.emplace (*options.output).open (format, totalSamples); opened.failed())
                 return opened;
         if (options.exportMidi)
             if (const auto opened = patternMidi.emplace (*options.exportMidi).open(); opened.failed())
@@ -137,8 +137,18 @@ int listings (const RenderOptions& options, const KR417Processor& processor)
     if (options.listParams)
         std::cout << listParameters (processor);
     if (options.listPresets)
-        std::cout << PresetSource::listNames().joinIntoString ("\n") << std::endl;
+        std::cout << listPresets();
     return renderDone;
+}
+
+// Where a saved preset went, and its program number when it landed in the preset folder.
+juce::String describeSavedPreset (const juce::File& file)
+{
+    auto line = file.getFullPathName() + ": preset " + PresetLibrary::presetDisplayName (file).quoted();
+    const auto programs = PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
+    if (const int program = programs.indexOf (file); program >= 0)
+        line << ", program " << program << " in the preset folder";
+    return line;
 }
 } // namespace
 
@@ -169,11 +179,20 @@ int runRenderCommand (const juce::StringArray& arguments)
         if (const auto loaded = midi.load (*options.midiFile, options.bpm, options.sampleRate); loaded.failed())
             return complain (loaded.getErrorMessage(), renderBadInput);
 
+    std::int64_t totalSamples = 0;
+    if (const auto length = renderLength (options, midi, processor.getTailLengthSeconds(), totalSamples); length.failed())
+        return complain (length.getErrorMessage(), renderBadInput);
+
+    reportsToStandardError = isStandardOutput (options.output) || isStandardOutput (options.exportMidi)
+                          || isStandardOutput (options.savePreset) || isStandardOutput (options.snapshot);
+
+    // From here on, temporary files exist: an interrupt must not leave them behind.
+    PendingTemporaryFiles::removeOnTerminatingSignals();
     Outputs outputs;
-    if (const auto opened = outputs.open (options); opened.failed())
+    if (const auto opened = outputs.open (options, totalSamples); opened.failed())
         return complain (opened.getErrorMessage(), renderBadInput);
 
-    const auto plan = planFor (options, seed, renderLength (options, midi, processor.getTailLengthSeconds()));
+    const auto plan = planFor (options, seed, totalSamples);
     if (const auto prepared = prepareProcessor (processor, plan); prepared.failed())
         return complain (prepared.getErrorMessage(), renderFailed);
 
@@ -201,7 +220,7 @@ int runRenderCommand (const juce::StringArray& arguments)
     {
         if (const auto saved = savePreset (processor, *outputs.preset); saved.failed())
             return complain (saved.getErrorMessage(), renderFailed);
-        say (outputs.preset->target().getFullPathName() + ": preset");
+        say (describeSavedPreset (outputs.preset->target()));
     }
 
     if (outputs.snapshot)

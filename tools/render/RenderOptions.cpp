@@ -1,30 +1,18 @@
 #include "RenderOptions.h"
 
 #include "NumberText.h"
+#include "PresetSource.h"
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
 // Ranges the processor is built for; a render outside them would measure nothing useful.
-constexpr double minSampleRate = 22050.0, maxSampleRate = 192000.0;
+constexpr long long minSampleRate = 22050, maxSampleRate = 192000;
 constexpr int maxBlockSize = 8192;
 constexpr double minBpm = 20.0, maxBpm = 1000.0;
-constexpr double maxSeconds = 3600.0; // keeps a 32-bit float stereo WAV far below 4 GiB
-
-std::optional<long long> parseWholeNumber (const juce::String& text)
-{
-    const auto utf8 = text.trim().toStdString();
-    if (utf8.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll (utf8.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return std::nullopt;
-    return value;
-}
 
 juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 
@@ -52,10 +40,10 @@ juce::Result wholeNumberIn (const juce::String& option, const juce::String& text
                             long long& out)
 {
     const auto value = parseWholeNumber (text);
-    if (! value || *value < low || *value > high)
+    if (! value || *value < static_cast<double> (low) || *value > static_cast<double> (high))
         return juce::Result::fail (option + " takes a whole number from " + numberText (static_cast<double> (low)) + " to "
                                    + numberText (static_cast<double> (high)) + ", not " + quoted (text));
-    out = *value;
+    out = static_cast<long long> (*value);
     return juce::Result::ok();
 }
 
@@ -113,13 +101,18 @@ const std::map<juce::String, ValueHandler>& valueOptions()
         { "--seconds", [] (auto& name, auto& v, auto& o)
           {
               double seconds = 0.0;
-              const auto result = positiveNumberUpTo (name, v, maxSeconds, seconds);
+              const auto result = positiveNumberUpTo (name, v, maxRenderSeconds, seconds);
               o.seconds = seconds;
               return result;
           } },
         { "--start-ppq", [] (auto& name, auto& v, auto& o) { return numberIn (name, v, -1.0e6, 1.0e6, o.startPpq); } },
         { "--sample-rate", [] (auto& name, auto& v, auto& o)
-          { return numberIn (name, v, minSampleRate, maxSampleRate, o.sampleRate); } },
+          {
+              long long rate = 0;
+              const auto result = wholeNumberIn (name, v, minSampleRate, maxSampleRate, rate);
+              o.sampleRate = static_cast<double> (rate);
+              return result;
+          } },
         { "--block", [] (auto& name, auto& v, auto& o)
           {
               long long size = 0;
@@ -132,7 +125,13 @@ const std::map<juce::String, ValueHandler>& valueOptions()
         { "--bits", [] (auto& name, auto& v, auto& o) { return oneOf (name, v, { 16, 24, 32 }, o.bits); } },
         { "--channels", [] (auto& name, auto& v, auto& o) { return oneOf (name, v, { 1, 2 }, o.channels); } },
         { "--export-midi", [] (auto&, auto& v, auto& o) { o.exportMidi = fileArgument (v); return juce::Result::ok(); } },
-        { "--save-preset", [] (auto&, auto& v, auto& o) { o.savePreset = fileArgument (v); return juce::Result::ok(); } },
+        { "--save-preset", [] (auto& name, auto& v, auto& o)
+          {
+              if (v.trim().isEmpty())
+                  return juce::Result::fail (name + " takes a preset name or a file path");
+              o.savePreset = PresetSource::saveTarget (v);
+              return juce::Result::ok();
+          } },
         { "--snapshot", [] (auto&, auto& v, auto& o) { o.snapshot = fileArgument (v); return juce::Result::ok(); } },
     };
     return handlers;
@@ -160,18 +159,16 @@ juce::Result checkCombination (const RenderOptions& options)
     if (options.preset.isNotEmpty() && options.stateFile)
         return juce::Result::fail ("give either --preset or --state, not both");
     if (! options.output && ! options.exportMidi && ! options.savePreset && ! options.snapshot)
-        return juce::Result::fail ("nothing to write: give -o FILE.wav, --export-midi FILE.mid, --save-preset FILE "
+        return juce::Result::fail ("nothing to write: give -o FILE.wav, --export-midi FILE.mid, --save-preset NAME "
                                    "or --snapshot FILE.png "
                                    "(see --help)");
-    if (options.bars && *options.bars * 4.0 * 60.0 / options.bpm > maxSeconds)
-        return juce::Result::fail ("--bars: " + numberText (*options.bars) + " bars at " + numberText (options.bpm)
-                                   + " bpm last longer than the limit of " + numberText (maxSeconds) + " seconds");
     return juce::Result::ok();
 }
 } // namespace
 
 juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options)
 {
+    std::set<juce::String> given; // a second value would silently replace the first
     for (int i = 0; i < arguments.size(); ++i)
     {
         auto name = arguments[i];
@@ -196,6 +193,9 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
         if (handler == valueOptions().end())
             return juce::Result::fail ("unknown option " + quoted (arguments[i]) + " (see --help)");
 
+        if (name != "--set" && ! given.insert (name).second)
+            return juce::Result::fail (name + " is given more than once; give it once");
+
         if (! value)
         {
             if (i + 1 >= arguments.size())
@@ -217,25 +217,32 @@ Plays the KR-417 Squelchforge synthesizer headless, as a DAW would: a playing tr
 the acid sequencer, and the result is written to a WAV file.
 
 Sound:
-  --preset NAME|FILE   a factory preset by name (see --list-presets) or a .kr417preset file;
+  --preset NAME|FILE   a preset by name, as the instrument finds it: the preset folder first,
+                       then the built-in factory presets (see --list-presets); text with a
+                       slash or ending in .kr417preset is a file ("./Bubblin.kr417preset");
                        default: the start-up sound "303 Subtle Acc"
   --state FILE         a saved plug-in state instead of a preset
-  --set ID=VALUE       set a parameter (repeatable, applied after the preset); plain values in
-                       the parameter's own range, choice names for choices, on/off for
-                       switches: --set vcf_res=8 --set model=TB-303 --set seq_div=1/16
+  --set ID=VALUE       set a parameter (repeatable, applied after the preset): a number in the
+                       parameter's own range; for choices and switches their names or the
+                       numbers preset files hold: --set vcf_res=8 --set model=TB-303
+                       --set model=2 --set fx_on=off --set fx_on=0 --set seq_div=1/16.
+                       Quote a name with a space, or write _ for the space:
+                       --set "sub_type=2 Oct" or --set sub_type=2_oct (or --set sub_type=1)
   --seed N             seed for the pattern generator and the noise floor (0 to 4294967295);
                        without it a random seed is chosen and printed, so any render can be
                        repeated exactly
   --generate           generate new patterns before playing
-  --list-presets       list the factory presets and exit
-  --list-params        list every parameter with its range and default, and exit
+  --list-presets       list the presets with their program numbers and exit
+  --list-params        list every parameter with its range, default and start-up value, and
+                       exit
 
 Transport:
   --bpm N              tempo, 20 to 1000 (default 120)
-  --bars N             length in 4/4 bars (default 4; with --midi: the MIDI file's length)
-  --seconds N          length in seconds instead of bars (up to 3600)
+  --bars N             length in 4/4 bars (default 4; with --midi: the MIDI file's length
+                       and a half-second tail); every render lasts at most 3600 seconds
+  --seconds N          length in seconds instead of bars
   --start-ppq N        transport position of the first sample, in quarter notes (default 0)
-  --sample-rate N      22050 to 192000 Hz (default 48000)
+  --sample-rate N      a whole number of Hz, 22050 to 192000 (default 48000)
   --block N            samples per processing block, 1 to 8192 (default 512)
   --random-blocks      vary the block size between 1 and --block, as some hosts do (the sizes
                        follow the seed)
@@ -252,11 +259,17 @@ Output:
   --channels 1|2       mono or stereo (default 2)
   --export-midi FILE   write the current pattern as a MIDI file, as GRAB MIDI does (after the
                        render: the notes the sequencer played)
-  --save-preset FILE   write the resulting sound as a preset file
+  --save-preset NAME|FILE
+                       save the resulting sound as a preset: a bare NAME goes into the preset
+                       folder as "NAME.kr417preset", as the editor saves; a FILE (with a slash
+                       or the .kr417preset ending) goes where it says
   --snapshot FILE      paint the editor, as it shows the resulting sound, to a PNG file
   -h, --help           show this help
 
-Outputs are written whole or not at all, and never over an input file.
+Numbers are decimal ("120", "0.5", "1e3"). Each option but --set is given at most once.
+Outputs are written whole or not at all, never over an input file nor over a read-only file;
+devices and FIFOs (/dev/null, /dev/stdout) are written in place. An interrupted render
+removes its unfinished files.
 Exit status: 0 done, 1 the render produced non-finite samples or a file could not be
 written, 2 bad input (nothing is written).
 )";

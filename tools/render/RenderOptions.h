@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <optional>
 
+// The longest render: an hour, whatever asks for it (--seconds, --bars or a MIDI file).
+constexpr double maxRenderSeconds = 3600.0;
+
 // Everything the command line asks for, checked for form and range but not yet for meaning
 // (preset names, parameter ids and files are resolved when the sound is set up).
 struct RenderOptions
 {
     // the sound
-    juce::String preset; // a factory preset's name or a preset file; empty: the default sound
+    juce::String preset; // a preset's name or a preset file; empty: the default sound
     std::optional<juce::File> stateFile;
     juce::StringArray assignments; // "id=value", applied in order after the preset or state
     std::optional<std::uint32_t> seed;
@@ -21,7 +24,7 @@ struct RenderOptions
     std::optional<double> bars;
     std::optional<double> seconds;
     double startPpq = 0.0;
-    double sampleRate = 48000.0;
+    double sampleRate = 48000.0; // a whole number
     int blockSize = 512;
     bool randomBlocks = false;
 
@@ -31,7 +34,7 @@ struct RenderOptions
     int bits = 32;
     int channels = 2;
     std::optional<juce::File> exportMidi;
-    std::optional<juce::File> savePreset;
+    std::optional<juce::File> savePreset; // a bare name already resolved into the preset folder
     std::optional<juce::File> snapshot;
 
     // one-shot listings
