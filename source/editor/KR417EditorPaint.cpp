@@ -12,11 +12,6 @@ namespace
 constexpr int sectionLayerSplitY = 158; // rows above come from the upper layer, the rest from the lower
 
 int nearest (double value) { return static_cast<int> (std::lround (value)); }
-
-void copyRect (juce::Graphics& g, const juce::Image& image, const PixelRect& r)
-{
-    KR417Editor::drawImageRegion (g, image, r.x, r.y, r.x, r.y, r.width, r.height, 1.0f);
-}
 } // namespace
 
 void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
@@ -26,6 +21,11 @@ void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, 
     if (image.isValid() && g.clipRegionIntersects ({ destX, destY, width, height }))
         g.drawImage (image, destX, destY, width, height, sourceX, sourceY, width, height);
     g.setOpacity (1.0f);
+}
+
+void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, const PixelRect& area)
+{
+    drawImageRegion (g, image, area.x, area.y, area.x, area.y, area.width, area.height, 1.0f);
 }
 
 void KR417Editor::drawPixelText (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
@@ -48,13 +48,15 @@ void KR417Editor::paint (juce::Graphics& g)
     paintSwitches (g, skin);
     paintLeds (g, skin);
     if (pressedButton >= 0)
-        copyRect (g, skin.litImage, kr417::buttonTable[static_cast<std::size_t> (pressedButton)].area);
+        drawImageRegion (g, skin.litImage, kr417::buttonTable[static_cast<std::size_t> (pressedButton)].area);
+    paintKeys (g, skin);
     paintPolyBadge (g);
 
     const auto& line = lcdMessageTicks > 0 ? lcdMessage : presetName;
     const auto& box = kr417::mainLcdTextBox;
     drawPixelText (g, lcdFont, float (kr417::mainLcdFontHeight), line, { box.x, box.y, box.width, box.height },
                    juce::Justification::centred, juce::Colours::white, lcdShadowColour);
+    paintReadouts (g);
 }
 
 void KR417Editor::paintSections (juce::Graphics& g, const SkinSet& skin)
@@ -71,7 +73,7 @@ void KR417Editor::paintSections (juce::Graphics& g, const SkinSet& skin)
         drawImageRegion (g, skin.sectionLowerImage, area.x, sectionLayerSplitY, area.x, sectionLayerSplitY, area.width,
                          area.bottom() - sectionLayerSplitY, 1.0f);
         if (s == kr417::lfoSection)
-            copyRect (g, skin.baseImage, kr417::lfoLed); // the blink step decides the LED
+            drawImageRegion (g, skin.baseImage, kr417::lfoLed); // the blink step decides the LED
     }
 }
 
@@ -142,13 +144,13 @@ void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin)
 void KR417Editor::paintLeds (juce::Graphics& g, const SkinSet& skin)
 {
     if ((! sectionsAvailable() || isOn ("sec_lfo")) && lfoLedPhase < 0.5f)
-        copyRect (g, skin.litImage, kr417::lfoLed);
+        drawImageRegion (g, skin.litImage, kr417::lfoLed);
     if (isOn ("seq_on"))
-        copyRect (g, skin.litImage, kr417::sequencerLed);
+        drawImageRegion (g, skin.litImage, kr417::sequencerLed);
     if (isOn ("fx_on"))
-        copyRect (g, skin.litImage, kr417::effectsLed);
+        drawImageRegion (g, skin.litImage, kr417::effectsLed);
     if (isOn ("fx_sync"))
-        copyRect (g, skin.litImage, kr417::syncLed);
+        drawImageRegion (g, skin.litImage, kr417::syncLed);
 }
 
 void KR417Editor::paintPolyBadge (juce::Graphics& g)
