@@ -1,5 +1,6 @@
 #include "editor/KR417Editor.h"
 
+#include "core/KR417Processor.h"
 #include "editor/ControlTables.h"
 #include "editor/HitAreas.h"
 #include "editor/PanelModels.h"
@@ -16,7 +17,7 @@ constexpr int knobLastFrame = 15;
 
 int nearest (double value) { return static_cast<int> (std::lround (value)); }
 
-bool contains (const PixelRect& area, juce::Point<int> point) { return area.contains (point.x, point.y); }
+bool hits (const PixelRect& area, juce::Point<int> point) { return area.contains (point.x, point.y); }
 
 juce::String sectionName (const char* parameterId)
 {
@@ -30,12 +31,12 @@ void KR417Editor::mouseMove (const juce::MouseEvent& e)
     hoveredFader = -1;
     hoveredSwitch = -1;
     for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
-        if (isFaderActive (static_cast<int> (i)) && contains (kr417::faderHitArea (kr417::faderTable[i]), point))
+        if (isFaderActive (static_cast<int> (i)) && hits (kr417::faderHitArea (kr417::faderTable[i]), point))
             hoveredFader = static_cast<int> (i);
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
     {
         const auto& entry = kr417::switchTable[j];
-        if (! isSectionOff (entry.gate) && contains (kr417::switchHitArea (entry), point))
+        if (! isSectionOff (entry.gate) && hits (kr417::switchHitArea (entry), point))
             hoveredSwitch = static_cast<int> (j);
     }
 }
@@ -82,7 +83,7 @@ bool KR417Editor::pressSection (juce::Point<int> point)
     for (std::size_t s = 0; s < kr417::sectionTable.size(); ++s)
     {
         const auto& section = kr417::sectionTable[s];
-        if (! kr417::sectionHasButton (currentModel(), static_cast<int> (s)) || ! contains (section.button, point))
+        if (! kr417::sectionHasButton (currentModel(), static_cast<int> (s)) || ! hits (section.button, point))
             continue;
         const bool switchOn = getParameterValue (section.parameterId) < 0.5f;
         setParameterValue (section.parameterId, switchOn ? 1.0f : 0.0f);
@@ -94,7 +95,7 @@ bool KR417Editor::pressSection (juce::Point<int> point)
 
 bool KR417Editor::pressPolyBadge (juce::Point<int> point)
 {
-    if (! contains (kr417::polyHitArea, point))
+    if (! hits (kr417::polyHitArea, point))
         return false;
     const bool switchOn = getParameterValue ("poly") < 0.5f;
     setParameterValue ("poly", switchOn ? 1.0f : 0.0f);
@@ -107,7 +108,7 @@ bool KR417Editor::pressFader (juce::Point<int> point)
     for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
     {
         const int fader = static_cast<int> (i);
-        if (! isFaderActive (fader) || ! contains (kr417::faderHitArea (kr417::faderTable[i]), point))
+        if (! isFaderActive (fader) || ! hits (kr417::faderHitArea (kr417::faderTable[i]), point))
             continue;
         draggedFader = fader;
         faderGestureParameter = parameter (faderParameterId (fader));
@@ -124,7 +125,7 @@ bool KR417Editor::pressKnob (juce::Point<int> point)
     for (std::size_t i = 0; i < kr417::knobTable.size(); ++i)
     {
         const auto& knob = kr417::knobTable[i];
-        if (! contains (kr417::knobHitArea (knob), point))
+        if (! hits (kr417::knobHitArea (knob), point))
             continue;
         draggedKnob = static_cast<int> (i);
         knobDragStartY = point.y;
@@ -143,7 +144,7 @@ bool KR417Editor::pressSwitch (juce::Point<int> point)
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
     {
         const auto& entry = kr417::switchTable[j];
-        if (isSectionOff (entry.gate) || ! contains (kr417::switchHitArea (entry), point))
+        if (isSectionOff (entry.gate) || ! hits (kr417::switchHitArea (entry), point))
             continue;
         draggedSwitch = static_cast<int> (j);
         dragSwitch (point.y); // the switch jumps to the position nearest the pointer
@@ -156,7 +157,7 @@ bool KR417Editor::pressButton (juce::Point<int> point)
 {
     for (std::size_t b = 0; b < kr417::buttonTable.size(); ++b)
     {
-        if (! contains (kr417::buttonTable[b].area, point))
+        if (! hits (kr417::buttonTable[b].area, point))
             continue;
         pressedButton = static_cast<int> (b);
         switch (pressedButton)

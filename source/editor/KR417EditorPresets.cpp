@@ -48,9 +48,9 @@ void KR417Editor::savePresetAs()
 {
     presetChooser = std::make_unique<juce::FileChooser> ("Save preset", presets.saveDialogStartFile(),
                                                          "*" + PresetLibrary::fileExtension, true);
-    constexpr int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+    constexpr int dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                         | juce::FileBrowserComponent::warnAboutOverwriting;
-    presetChooser->launchAsync (flags,
+    presetChooser->launchAsync (dialogFlags,
                                 [safeThis = juce::Component::SafePointer<KR417Editor> (this)] (const juce::FileChooser& chooser)
                                 {
                                     const auto chosen = chooser.getResult();

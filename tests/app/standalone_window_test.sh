@@ -9,6 +9,7 @@ source "$(dirname "$0")/window_session.sh"
 in_virtual_display "$@"
 
 settings="$(settings_file)"
+shots="$(screenshots_folder)"
 fader_column="430 150 18 120" # the FREQ fader's slot, x y w h on the panel
 rest_x=400 rest_y=20          # a place over no control, so that nothing shows hovered
 
@@ -19,14 +20,14 @@ start_app
 
 pointer_to "$rest_x" "$rest_y"
 sleep 0.3
-panel_screenshot "$HOME/first-start.png"
+panel_screenshot "$shots/first-start.png"
 press_and_drag 439 209 439 189 # FREQ to 7.5
 pointer_up
 pointer_to "$rest_x" "$rest_y"
 sleep 0.3
-panel_screenshot "$HOME/changed.png"
+panel_screenshot "$shots/changed.png"
 # shellcheck disable=SC2086
-same_region "$HOME/first-start.png" "$HOME/changed.png" $fader_column \
+same_region "$shots/first-start.png" "$shots/changed.png" $fader_column \
     && fail "the FREQ fader did not move under the mouse"
 quit_app
 
@@ -35,9 +36,9 @@ grep -q 'name="filterState"' "$settings" || fail "the settings file holds no fil
 start_app
 pointer_to "$rest_x" "$rest_y"
 sleep 0.3
-panel_screenshot "$HOME/restarted.png"
+panel_screenshot "$shots/restarted.png"
 # shellcheck disable=SC2086
-same_region "$HOME/changed.png" "$HOME/restarted.png" $fader_column \
+same_region "$shots/changed.png" "$shots/restarted.png" $fader_column \
     || fail "after a restart the FREQ fader is not where the mouse left it"
 quit_app
 

@@ -25,6 +25,9 @@ in_virtual_display() {
 
 settings_file() { echo "$HOME/.$title/$title.settings"; }
 
+# Where screenshots go: the throwaway home, or a folder named in KR417_SCREENSHOTS to look at.
+screenshots_folder() { echo "${KR417_SCREENSHOTS:-$HOME}"; }
+
 # Starts the application and waits for its window; sets X, Y, WIDTH, HEIGHT (the window) and
 # PANEL_X, PANEL_Y (the editor's top left corner on the screen).
 start_app() {

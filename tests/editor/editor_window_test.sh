@@ -10,7 +10,7 @@ picture="$2"
 source "$(dirname "$0")/../app/window_session.sh"
 in_virtual_display "$@"
 
-shots="${KR417_SCREENSHOTS:-$HOME}"
+shots="$(screenshots_folder)"
 lcd="199 39 427 39"        # the main LCD's text box with its shadow, x y w h on the panel
 fader_column="430 150 18 120"
 keyboard="60 450 700 75"
