@@ -116,6 +116,8 @@ private:
     void dragSwitch (int y);
     void dragGrabMidi (const juce::MouseEvent& e);
 
+    void confirmPresetOverwrite (const juce::File& chosen);
+    void savePresetTo (const juce::File& chosen);
     void releaseKeyboard();
     juce::RangedAudioParameter* parameter (const juce::String& parameterId) const;
 

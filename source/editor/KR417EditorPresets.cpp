@@ -49,12 +49,35 @@ void KR417Editor::savePresetAs()
     presetChooser = std::make_unique<juce::FileChooser> ("Save preset", presets.saveDialogStartFile(),
                                                          "*" + PresetLibrary::fileExtension, true);
     constexpr int dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                        | juce::FileBrowserComponent::warnAboutOverwriting;
+                              | juce::FileBrowserComponent::warnAboutOverwriting;
     presetChooser->launchAsync (dialogFlags,
                                 [safeThis = juce::Component::SafePointer<KR417Editor> (this)] (const juce::FileChooser& chooser)
                                 {
                                     const auto chosen = chooser.getResult();
-                                    if (safeThis != nullptr && chosen != juce::File())
-                                        safeThis->showLcdMessage (safeThis->presets.saveCurrentStateAs (chosen));
+                                    if (safeThis == nullptr || chosen == juce::File())
+                                        return;
+                                    if (PresetBrowser::replacesAnotherFile (chosen))
+                                        safeThis->confirmPresetOverwrite (chosen);
+                                    else
+                                        safeThis->savePresetTo (chosen);
                                 });
 }
+
+// The dialog asked only about the name typed; the extension the save adds can name another
+// file that exists, so that one is asked about here.
+void KR417Editor::confirmPresetOverwrite (const juce::File& chosen)
+{
+    const auto target = PresetBrowser::presetFileFor (chosen);
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "File already exists",
+                                        "There's already a preset called " + target.getFileName().quoted()
+                                            + ".\n\nAre you sure you want to overwrite it?",
+                                        "Overwrite", "Cancel", this,
+                                        juce::ModalCallbackFunction::create (
+                                            [safeThis = juce::Component::SafePointer<KR417Editor> (this), chosen] (int result)
+                                            {
+                                                if (safeThis != nullptr && result != 0)
+                                                    safeThis->savePresetTo (chosen);
+                                            }));
+}
+
+void KR417Editor::savePresetTo (const juce::File& chosen) { showLcdMessage (presets.saveCurrentStateAs (chosen)); }
