@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/KeyboardLayout.h"
+#include "editor/PixelRect.h"
 #include "editor/PixelText.h"
 #include "editor/SkinSet.h"
 #include "state/PresetBrowser.h"
@@ -130,7 +130,6 @@ private:
     void paintKeys (juce::Graphics& g, const SkinSet& skin);
     void paintPolyBadge (juce::Graphics& g);
     void paintReadouts (juce::Graphics& g);
-    int switchPosition (int switchIndex) const;
     bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
 
     KR417Processor& processor;

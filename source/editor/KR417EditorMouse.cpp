@@ -213,14 +213,7 @@ void KR417Editor::dragKnob (int y)
 void KR417Editor::dragSwitch (int y)
 {
     const auto& entry = kr417::switchTable[static_cast<std::size_t> (draggedSwitch)];
-    const int position = kr417::nearestSwitchPosition (entry, y);
-    const juce::String name (entry.name);
-    if (name == "pwm_src" || name == "vca_mode" || name == "model_sw")
-        setParameterValue (entry.parameterId, float (position));
-    else if (name == "seq_minor_sw")
-        setParameterValue (entry.parameterId, position == 1 ? 1.0f : 0.0f);
-    else
-        setParameterValue (entry.parameterId, position == 0 ? 1.0f : 0.0f); // on/off: on at the top
+    setParameterValue (entry.parameterId, kr417::switchValueFor (entry, kr417::nearestSwitchPosition (entry, y)));
 }
 
 void KR417Editor::dragGrabMidi (const juce::MouseEvent& e)

@@ -110,19 +110,6 @@ void KR417Editor::paintKnobs (juce::Graphics& g, const SkinSet& skin)
     }
 }
 
-int KR417Editor::switchPosition (int switchIndex) const
-{
-    const auto& entry = kr417::switchTable[static_cast<std::size_t> (switchIndex)];
-    const juce::String name (entry.name);
-    if (name == "pwm_src" || name == "vca_mode")
-        return juce::jlimit (0, entry.positions - 1, static_cast<int> (getParameterValue (entry.parameterId)));
-    if (name == "seq_minor_sw")
-        return isOn (entry.parameterId) ? 1 : 0;
-    if (name == "model_sw")
-        return currentModel();
-    return isOn (entry.parameterId) ? 0 : 1; // the on/off switches: on at the top
-}
-
 void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin)
 {
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
@@ -130,7 +117,8 @@ void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin)
         const auto& entry = kr417::switchTable[j];
         if (isSectionOff (entry.gate))
             continue;
-        const auto cap = kr417::switchCapAt (entry, switchPosition (static_cast<int> (j)));
+        const int position = kr417::switchPositionFor (entry, getParameterValue (entry.parameterId));
+        const auto cap = kr417::switchCapAt (entry, position);
         drawImageRegion (g, skin.switchCapImage, cap.x, cap.y, entry.capSource.x, entry.capSource.y, cap.width,
                          cap.height, 1.0f);
         if (static_cast<int> (j) == hoveredSwitch)
