@@ -56,6 +56,11 @@ set(KR417_SOURCES
     source/dsp/EffectsChain.cpp
     source/editor/KR417Editor.cpp
     source/editor/KR417EditorPaint.cpp
+    source/editor/KR417EditorMouse.cpp
+    source/editor/KR417EditorKeyboard.cpp
+    source/editor/KR417EditorSequencer.cpp
+    source/editor/KR417EditorPresets.cpp
+    source/editor/SequencerReadouts.cpp
     source/editor/SkinSet.cpp
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp

@@ -39,6 +39,14 @@ struct FaderEntry
     const char* bassboyLabel;
 };
 
+// How a switch's positions stand for its parameter's values.
+enum class SwitchKind
+{
+    choice,    // position p is the choice index p
+    onAtTop,   // on in the top position, off in the lower one
+    onAtBottom // on in the lower position
+};
+
 struct SwitchEntry
 {
     const char* name;
@@ -47,6 +55,7 @@ struct SwitchEntry
     std::array<int, 3> capY; // window y of the cap's top for each position, top position first
     int positions;
     int gate;
+    SwitchKind kind;
 };
 
 struct KnobEntry
@@ -98,13 +107,13 @@ inline constexpr std::array<FaderEntry, 18> faderTable { {
 } };
 
 inline constexpr std::array<SwitchEntry, 7> switchTable { {
-    { "pwm_src", "pwm_src", { 213, 189, 10, 12 }, { 189, 197, 205 }, 3, vcoSection },
-    { "vca_mode", "vca_mode", { 612, 189, 10, 12 }, { 189, 205, 0 }, 2, vcaSection },
-    { "seq_on_sw", "seq_on", { 52, 337, 10, 12 }, { 337, 353, 0 }, 2, noSection },
-    { "fx_on_sw", "fx_on", { 561, 337, 10, 12 }, { 337, 353, 0 }, 2, noSection },
-    { "fx_sync_sw", "fx_sync", { 561, 397, 10, 12 }, { 397, 413, 0 }, 2, noSection },
-    { "seq_minor_sw", "seq_minor", { 509, 341, 9, 10 }, { 341, 351, 0 }, 2, noSection },
-    { "model_sw", "model", { 769, 46, 10, 12 }, { 46, 50, 55 }, 3, noSection },
+    { "pwm_src", "pwm_src", { 213, 189, 10, 12 }, { 189, 197, 205 }, 3, vcoSection, SwitchKind::choice },
+    { "vca_mode", "vca_mode", { 612, 189, 10, 12 }, { 189, 205, 0 }, 2, vcaSection, SwitchKind::choice },
+    { "seq_on_sw", "seq_on", { 52, 337, 10, 12 }, { 337, 353, 0 }, 2, noSection, SwitchKind::onAtTop },
+    { "fx_on_sw", "fx_on", { 561, 337, 10, 12 }, { 337, 353, 0 }, 2, noSection, SwitchKind::onAtTop },
+    { "fx_sync_sw", "fx_sync", { 561, 397, 10, 12 }, { 397, 413, 0 }, 2, noSection, SwitchKind::onAtTop },
+    { "seq_minor_sw", "seq_minor", { 509, 341, 9, 10 }, { 341, 351, 0 }, 2, noSection, SwitchKind::onAtBottom },
+    { "model_sw", "model", { 769, 46, 10, 12 }, { 46, 50, 55 }, 3, noSection, SwitchKind::choice },
 } };
 
 inline constexpr std::array<KnobEntry, 16> knobTable { {
@@ -148,6 +157,37 @@ constexpr PixelRect switchCapAt (const SwitchEntry& entry, int position)
 {
     return { entry.capSource.x, entry.capY[static_cast<std::size_t> (position)], entry.capSource.width,
              entry.capSource.height };
+}
+
+// The position a switch shows for its parameter's raw value (a missing parameter reads 0).
+constexpr int switchPositionFor (const SwitchEntry& entry, float value)
+{
+    switch (entry.kind)
+    {
+        case SwitchKind::onAtTop:
+            return value > 0.5f ? 0 : 1;
+        case SwitchKind::onAtBottom:
+            return value > 0.5f ? 1 : 0;
+        case SwitchKind::choice:
+            break;
+    }
+    const int index = static_cast<int> (value);
+    return index < 0 ? 0 : index >= entry.positions ? entry.positions - 1 : index;
+}
+
+// The raw value a switch sets in a position.
+constexpr float switchValueFor (const SwitchEntry& entry, int position)
+{
+    switch (entry.kind)
+    {
+        case SwitchKind::onAtTop:
+            return position == 0 ? 1.0f : 0.0f;
+        case SwitchKind::onAtBottom:
+            return position == 1 ? 1.0f : 0.0f;
+        case SwitchKind::choice:
+            break;
+    }
+    return static_cast<float> (position);
 }
 
 // Knob frame square for a knob.

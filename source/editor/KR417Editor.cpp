@@ -20,6 +20,7 @@ constexpr float lcdLetterSpacing = 0.12f;
 
 KR417Editor::KR417Editor (KR417Processor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
+      presets (processorToShow),
       lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
                    .withExtraKerningFactor (lcdLetterSpacing)),
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
@@ -39,13 +40,18 @@ float KR417Editor::getParameterValue (const juce::String& parameterId) const
     return 0.0f;
 }
 
+juce::RangedAudioParameter* KR417Editor::parameter (const juce::String& parameterId) const
+{
+    return processor.parameters.getParameter (parameterId);
+}
+
 void KR417Editor::setParameterValue (const juce::String& parameterId, float value)
 {
-    auto* parameter = processor.parameters.getParameter (parameterId);
-    if (parameter == nullptr)
+    auto* target = parameter (parameterId);
+    if (target == nullptr)
         return;
-    const auto& range = processor.parameters.getParameterRange (parameterId);
-    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    const auto& range = target->getNormalisableRange();
+    target->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
 }
 
 void KR417Editor::showLcdMessage (const juce::String& text)

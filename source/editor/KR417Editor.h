@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editor/PixelRect.h"
 #include "editor/PixelText.h"
 #include "editor/SkinSet.h"
+#include "state/PresetBrowser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,6 +32,25 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
+    // The editor hit-tests and drags everything itself. Buttons and modifier keys are never
+    // looked at: a right click does what a left click does.
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    // The PRESETS button's menu, dropping down below the button.
+    void showPresetMenu();
+    // What a choice from that menu does; the menu keeps the files as they were listed.
+    void presetMenuChosen (const PresetBrowser::Menu& menu, int result);
+    void stepPreset (int direction);
+    void loadPresetFile (const juce::File& file);
+    void savePresetAs();
+
+    // Writes the pattern as "kr417_pattern.mid" in the temporary folder and hands it to the
+    // system's file drag; a file that cannot be written is reported and not dragged.
+    void exportPatternMidi();
+
     // Shared operations; a parameter id the tree lacks reads as 0 and ignores writes.
     float getParameterValue (const juce::String& parameterId) const;
     void setParameterValue (const juce::String& parameterId, float value);
@@ -44,6 +65,8 @@ public:
     // Copies a source rectangle at 1:1; an invalid image or a rectangle outside the clip draws nothing.
     static void drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
                                  int sourceY, int width, int height, float opacity);
+    // The same rectangle of the image onto the window.
+    static void drawImageRegion (juce::Graphics& g, const juce::Image& image, const PixelRect& area);
     void drawPixelText (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
                         juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
                         juce::Colour shadowColour);
@@ -64,27 +87,55 @@ public:
     int lcdMessageTicks = 0;
     float lfoLedPhase = 0.0f;
     bool midiDragArmed = false;
-    juce::String presetName { "303 Subtle Acc" };
     int seenProgramChangeCount = 0;
     std::unique_ptr<juce::FileChooser> presetChooser;
+    PresetBrowser presets;
+    juce::String& presetName = presets.presetName; // one name, shared with the preset commands
     PixelTextCache textImageCache;
 
     const juce::Font lcdFont;     // height 20, the main LCD line
     const juce::Font readoutFont; // height 16, the sequencer read-outs
 
+protected:
+    // Starts the system's drag of one file; tests count the drags instead.
+    virtual void startExternalFileDrag (const juce::File& file);
+
 private:
+    // presses, in the order they are tried; each says whether it took the press
+    bool pressSection (juce::Point<int> point);
+    bool pressPolyBadge (juce::Point<int> point);
+    bool pressFader (juce::Point<int> point);
+    bool pressKnob (juce::Point<int> point);
+    bool pressSwitch (juce::Point<int> point);
+    bool pressButton (juce::Point<int> point);
+    bool pressKeyboard (juce::Point<int> point);
+
+    // drags
+    void dragFader (int y);
+    void dragKnob (int y);
+    void dragSwitch (int y);
+    void dragGrabMidi (const juce::MouseEvent& e);
+
+    void confirmPresetOverwrite (const juce::File& chosen);
+    void savePresetTo (const juce::File& chosen);
+    void releaseKeyboard();
+    juce::RangedAudioParameter* parameter (const juce::String& parameterId) const;
+
     // paint steps
     void paintSections (juce::Graphics& g, const SkinSet& skin);
     void paintFaders (juce::Graphics& g, const SkinSet& skin);
     void paintKnobs (juce::Graphics& g, const SkinSet& skin);
     void paintSwitches (juce::Graphics& g, const SkinSet& skin);
     void paintLeds (juce::Graphics& g, const SkinSet& skin);
+    void paintKeys (juce::Graphics& g, const SkinSet& skin);
     void paintPolyBadge (juce::Graphics& g);
-    int switchPosition (int switchIndex) const;
+    void paintReadouts (juce::Graphics& g);
     bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
 
     KR417Processor& processor;
     EditorArtwork artwork;
+    // The gesture a fader press opened, closed on the same parameter even if the model changed.
+    juce::RangedAudioParameter* faderGestureParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Editor)
 };

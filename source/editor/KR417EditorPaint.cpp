@@ -12,11 +12,6 @@ namespace
 constexpr int sectionLayerSplitY = 158; // rows above come from the upper layer, the rest from the lower
 
 int nearest (double value) { return static_cast<int> (std::lround (value)); }
-
-void copyRect (juce::Graphics& g, const juce::Image& image, const PixelRect& r)
-{
-    KR417Editor::drawImageRegion (g, image, r.x, r.y, r.x, r.y, r.width, r.height, 1.0f);
-}
 } // namespace
 
 void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
@@ -26,6 +21,11 @@ void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, 
     if (image.isValid() && g.clipRegionIntersects ({ destX, destY, width, height }))
         g.drawImage (image, destX, destY, width, height, sourceX, sourceY, width, height);
     g.setOpacity (1.0f);
+}
+
+void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, const PixelRect& area)
+{
+    drawImageRegion (g, image, area.x, area.y, area.x, area.y, area.width, area.height, 1.0f);
 }
 
 void KR417Editor::drawPixelText (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
@@ -48,13 +48,15 @@ void KR417Editor::paint (juce::Graphics& g)
     paintSwitches (g, skin);
     paintLeds (g, skin);
     if (pressedButton >= 0)
-        copyRect (g, skin.litImage, kr417::buttonTable[static_cast<std::size_t> (pressedButton)].area);
+        drawImageRegion (g, skin.litImage, kr417::buttonTable[static_cast<std::size_t> (pressedButton)].area);
+    paintKeys (g, skin);
     paintPolyBadge (g);
 
     const auto& line = lcdMessageTicks > 0 ? lcdMessage : presetName;
     const auto& box = kr417::mainLcdTextBox;
     drawPixelText (g, lcdFont, float (kr417::mainLcdFontHeight), line, { box.x, box.y, box.width, box.height },
                    juce::Justification::centred, juce::Colours::white, lcdShadowColour);
+    paintReadouts (g);
 }
 
 void KR417Editor::paintSections (juce::Graphics& g, const SkinSet& skin)
@@ -71,7 +73,7 @@ void KR417Editor::paintSections (juce::Graphics& g, const SkinSet& skin)
         drawImageRegion (g, skin.sectionLowerImage, area.x, sectionLayerSplitY, area.x, sectionLayerSplitY, area.width,
                          area.bottom() - sectionLayerSplitY, 1.0f);
         if (s == kr417::lfoSection)
-            copyRect (g, skin.baseImage, kr417::lfoLed); // the blink step decides the LED
+            drawImageRegion (g, skin.baseImage, kr417::lfoLed); // the blink step decides the LED
     }
 }
 
@@ -108,19 +110,6 @@ void KR417Editor::paintKnobs (juce::Graphics& g, const SkinSet& skin)
     }
 }
 
-int KR417Editor::switchPosition (int switchIndex) const
-{
-    const auto& entry = kr417::switchTable[static_cast<std::size_t> (switchIndex)];
-    const juce::String name (entry.name);
-    if (name == "pwm_src" || name == "vca_mode")
-        return juce::jlimit (0, entry.positions - 1, static_cast<int> (getParameterValue (entry.parameterId)));
-    if (name == "seq_minor_sw")
-        return isOn (entry.parameterId) ? 1 : 0;
-    if (name == "model_sw")
-        return currentModel();
-    return isOn (entry.parameterId) ? 0 : 1; // the on/off switches: on at the top
-}
-
 void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin)
 {
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
@@ -128,7 +117,8 @@ void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin)
         const auto& entry = kr417::switchTable[j];
         if (isSectionOff (entry.gate))
             continue;
-        const auto cap = kr417::switchCapAt (entry, switchPosition (static_cast<int> (j)));
+        const int position = kr417::switchPositionFor (entry, getParameterValue (entry.parameterId));
+        const auto cap = kr417::switchCapAt (entry, position);
         drawImageRegion (g, skin.switchCapImage, cap.x, cap.y, entry.capSource.x, entry.capSource.y, cap.width,
                          cap.height, 1.0f);
         if (static_cast<int> (j) == hoveredSwitch)
@@ -142,13 +132,13 @@ void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin)
 void KR417Editor::paintLeds (juce::Graphics& g, const SkinSet& skin)
 {
     if ((! sectionsAvailable() || isOn ("sec_lfo")) && lfoLedPhase < 0.5f)
-        copyRect (g, skin.litImage, kr417::lfoLed);
+        drawImageRegion (g, skin.litImage, kr417::lfoLed);
     if (isOn ("seq_on"))
-        copyRect (g, skin.litImage, kr417::sequencerLed);
+        drawImageRegion (g, skin.litImage, kr417::sequencerLed);
     if (isOn ("fx_on"))
-        copyRect (g, skin.litImage, kr417::effectsLed);
+        drawImageRegion (g, skin.litImage, kr417::effectsLed);
     if (isOn ("fx_sync"))
-        copyRect (g, skin.litImage, kr417::syncLed);
+        drawImageRegion (g, skin.litImage, kr417::syncLed);
 }
 
 void KR417Editor::paintPolyBadge (juce::Graphics& g)

@@ -26,4 +26,11 @@ juce::Result exportPatternMidi (const PatternNoteList& notes, const juce::File& 
     return CheckedFileWriter::writeFile (destination, bytes.getData(), bytes.getSize());
 }
 
+juce::Result writePatternMidiDragFile (const PatternNoteList& notes, const juce::File& file)
+{
+    const auto bytes = patternMidiBytes (notes);
+    return CheckedFileWriter::writeFile (file, bytes.getData(), bytes.getSize(), nullptr,
+                                         CheckedFileWriter::Existing::replaceEntry);
+}
+
 } // namespace kr417

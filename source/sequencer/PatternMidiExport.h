@@ -17,4 +17,9 @@ juce::MemoryBlock patternMidiBytes (const PatternNoteList& notes);
 // the result says why and an earlier file there stays whole.
 juce::Result exportPatternMidi (const PatternNoteList& notes, const juce::File& destination);
 
+// Writes the notes for the editor's drag to file, a name in a folder that others can write to:
+// whatever stands at the name (a link, a FIFO, a stale file, an empty folder) is replaced by a
+// new regular file of ours, never written through. On failure nothing new is at the name.
+juce::Result writePatternMidiDragFile (const PatternNoteList& notes, const juce::File& file);
+
 } // namespace kr417

@@ -28,8 +28,8 @@ private:
 };
 } // namespace
 
-CheckedFileWriter::CheckedFileWriter (const juce::File& target, WriteCall call)
-    : targetFile (target), writeCall (call != nullptr ? call : &::write)
+CheckedFileWriter::CheckedFileWriter (const juce::File& target, WriteCall call, Existing existing)
+    : targetFile (target), writeCall (call != nullptr ? call : &::write), existingPolicy (existing)
 {
 }
 
@@ -71,10 +71,14 @@ bool CheckedFileWriter::fail (const juce::String& what)
 juce::Result CheckedFileWriter::open()
 {
     const auto path = targetFile.getFullPathName();
+    const bool replaceEntry = existingPolicy == Existing::replaceEntry;
     struct stat existing {};
-    const bool exists = ::stat (path.toRawUTF8(), &existing) == 0;
+    bool exists = (replaceEntry ? ::lstat (path.toRawUTF8(), &existing) : ::stat (path.toRawUTF8(), &existing)) == 0;
 
-    if (exists && (S_ISCHR (existing.st_mode) || S_ISFIFO (existing.st_mode)))
+    if (exists && replaceEntry && S_ISDIR (existing.st_mode) && ::rmdir (path.toRawUTF8()) == 0)
+        exists = false; // an empty folder held nothing
+
+    if (exists && ! replaceEntry && (S_ISCHR (existing.st_mode) || S_ISFIFO (existing.st_mode)))
     {
         // A FIFO without a reader refuses at once instead of waiting for one.
         fd = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -86,9 +90,9 @@ juce::Result CheckedFileWriter::open()
     }
     if (exists && S_ISDIR (existing.st_mode))
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is a folder");
-    if (exists && ! S_ISREG (existing.st_mode))
+    if (exists && ! replaceEntry && ! S_ISREG (existing.st_mode))
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is not a regular file");
-    if (exists && isReadOnly (path, existing))
+    if (exists && ! replaceEntry && isReadOnly (path, existing))
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is read-only");
 
     const auto folder = targetFile.getParentDirectory();
@@ -102,7 +106,7 @@ juce::Result CheckedFileWriter::open()
         temporaryPath = folder.getChildFile ("." + targetFile.getFileName() + ".tmp-"
                                              + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()))
                             .getFullPathName();
-        fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -113,7 +117,7 @@ juce::Result CheckedFileWriter::open()
         return juce::Result::fail ("cannot write " + path.quoted() + ": " + message);
     }
     pendingToken = PendingTemporaryFiles::add (temporaryPath.toRawUTF8());
-    if (exists)
+    if (exists && ! replaceEntry)
         ::fchmod (fd, existing.st_mode & 07777); // a replaced file keeps its permissions
     return juce::Result::ok();
 }
@@ -193,9 +197,10 @@ juce::Result CheckedFileWriter::commit()
 
 std::unique_ptr<juce::OutputStream> CheckedFileWriter::createStream() { return std::make_unique<WriterStream> (*this); }
 
-juce::Result CheckedFileWriter::writeFile (const juce::File& target, const void* data, size_t size, WriteCall call)
+juce::Result CheckedFileWriter::writeFile (const juce::File& target, const void* data, size_t size, WriteCall call,
+                                          Existing existing)
 {
-    CheckedFileWriter writer (target, call);
+    CheckedFileWriter writer (target, call, existing);
     if (const auto opened = writer.open(); opened.failed())
         return opened;
     writer.write (data, size);

@@ -8,16 +8,26 @@
 // Every file the instrument writes goes through here. A regular file (or a new one) is written
 // to a temporary file beside it, checked to the last byte, flushed to disk and only then renamed
 // over the target; on any failure the temporary file goes and the old file stays whole. A FIFO
-// or a character device is written in place, never replaced. A read-only file is refused, not
-// replaced. Pending temporary files are registered with PendingTemporaryFiles, so a tool that
-// is interrupted can remove them.
+// or a character device is written in place, never replaced, unless the caller asks for the
+// name to hold only a file of its own. A read-only file is refused, not replaced. Pending
+// temporary files are registered with PendingTemporaryFiles, so a tool that is interrupted can
+// remove them.
 class CheckedFileWriter
 {
 public:
     // The system call that moves bytes out; tests put a failing one in its place.
     using WriteCall = ssize_t (*) (int fd, const void* data, size_t size);
 
-    explicit CheckedFileWriter (const juce::File& target, WriteCall writeCall = nullptr);
+    enum class Existing
+    {
+        writeDevicesInPlace, // a user's chosen output: a FIFO or a device there is written to
+        replaceEntry         // a name anyone may have planted something at (a shared temporary
+                             // folder): whatever is there, a link included, is replaced by the
+                             // new regular file and never written through; an empty folder goes
+    };
+
+    explicit CheckedFileWriter (const juce::File& target, WriteCall writeCall = nullptr,
+                                Existing existing = Existing::writeDevicesInPlace);
     ~CheckedFileWriter(); // without a commit the target is left as it was
     CheckedFileWriter (const CheckedFileWriter&) = delete;
     CheckedFileWriter& operator= (const CheckedFileWriter&) = delete;
@@ -42,7 +52,8 @@ public:
     const juce::File& target() const { return targetFile; }
 
     // The whole file in one call.
-    static juce::Result writeFile (const juce::File& target, const void* data, size_t size, WriteCall writeCall = nullptr);
+    static juce::Result writeFile (const juce::File& target, const void* data, size_t size, WriteCall writeCall = nullptr,
+                                   Existing existing = Existing::writeDevicesInPlace);
 
 private:
     bool fail (const juce::String& what);
@@ -53,6 +64,7 @@ private:
     juce::String temporaryPath; // empty when writing in place
     int pendingToken = -1;
     WriteCall writeCall;
+    Existing existingPolicy;
     int fd = -1;
     juce::int64 position = 0, end = 0;
     juce::String failure;

@@ -91,9 +91,20 @@ juce::File PresetBrowser::saveDialogStartFile()
     return createdFolder().getChildFile ("MyPatch" + PresetLibrary::fileExtension);
 }
 
+juce::File PresetBrowser::presetFileFor (const juce::File& chosen)
+{
+    return chosen.withFileExtension (PresetLibrary::fileExtension);
+}
+
+bool PresetBrowser::replacesAnotherFile (const juce::File& chosen)
+{
+    const auto target = presetFileFor (chosen);
+    return target != chosen && target.exists();
+}
+
 juce::String PresetBrowser::saveCurrentStateAs (const juce::File& chosen)
 {
-    const auto target = chosen.withFileExtension (PresetLibrary::fileExtension);
+    const auto target = presetFileFor (chosen);
     const auto state = processor.createStateXml();
     if (state == nullptr || ! PresetText::write (*state, target))
         return "SAVE FAILED";

@@ -39,6 +39,12 @@ public:
     // Saves the current sound to the chosen file with its extension made ".kr417preset".
     juce::String saveCurrentStateAs (const juce::File& chosen);
 
+    // The file a save under the chosen name writes.
+    static juce::File presetFileFor (const juce::File& chosen);
+    // Whether that save would replace a file other than the one chosen, which the save dialog
+    // therefore did not ask about: "Bass" chosen where "Bass.kr417preset" exists.
+    static bool replacesAnotherFile (const juce::File& chosen);
+
     // The name on the LCD; the editor starts with the default preset's name.
     juce::String presetName { "303 Subtle Acc" };
 

@@ -4,8 +4,22 @@
 #include "editor/ControlTables.h"
 #include "editor/KR417Editor.h"
 #include "editor/PanelGeometry.h"
+#include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+// The editor with its system file drag replaced by a record of the files it would drag.
+class RecordingEditor : public KR417Editor
+{
+public:
+    using KR417Editor::KR417Editor;
+    std::vector<juce::File> drags;
+
+protected:
+    void startExternalFileDrag (const juce::File& file) override { drags.push_back (file); }
+};
 
 // A processor with an editor, painted headless into an image that the tests read back.
 class EditorTest : public ::testing::Test
@@ -34,8 +48,11 @@ protected:
         return image;
     }
 
+    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+
     KR417Processor processor;
-    KR417Editor editor { processor };
+    RecordingEditor editor { processor };
+    Mouse mouse { editor };
 };
 
 // Pixel reading helpers.

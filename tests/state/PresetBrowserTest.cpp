@@ -179,6 +179,17 @@ TEST_F (BrowserFixture, SavingGivesTheChosenNameThePresetExtension)
     EXPECT_TRUE (saved->isEquivalentTo (processor.createStateXml().get(), false));
 }
 
+// The save dialog asks about the name typed; a name the extension turns into an existing
+// preset needs a question of its own.
+TEST_F (BrowserFixture, SavingUnderANameTheDialogDidNotAskAboutIsNoticed)
+{
+    addPreset ("Bass", 4.0f);
+    EXPECT_TRUE (PresetBrowser::replacesAnotherFile (folder.getChildFile ("Bass")));
+    EXPECT_TRUE (PresetBrowser::replacesAnotherFile (folder.getChildFile ("Bass.txt")));
+    EXPECT_FALSE (PresetBrowser::replacesAnotherFile (folder.getChildFile ("Bass.kr417preset")));
+    EXPECT_FALSE (PresetBrowser::replacesAnotherFile (folder.getChildFile ("Lead")));
+}
+
 TEST_F (BrowserFixture, AFailedSaveKeepsTheExistingFileAndSaysSo)
 {
     addPreset ("Keep", 4.0f);

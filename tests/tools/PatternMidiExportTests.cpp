@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -81,4 +82,59 @@ TEST (PatternMidiExport, DragFileIsTheFixedNameInTheTemporaryFolder)
 {
     EXPECT_EQ (kr417::patternMidiDragFile(),
                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kr417_pattern.mid"));
+}
+
+// What someone may have left at the drag file's name in a shared temporary folder. Whatever it
+// is, the name afterwards holds a new regular file with the pattern, and nothing it pointed to
+// is touched.
+struct PlantedCase
+{
+    const char* name;
+    void (*plant) (const juce::File& at, const juce::File& victim);
+};
+
+void PrintTo (const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class DragFileTest : public ExportFixture, public ::testing::WithParamInterface<PlantedCase>
+{
+};
+
+TEST_P (DragFileTest, NameEndsUpHoldingANewRegularFileOfOurs)
+{
+    const auto victim = folder.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("precious"));
+    GetParam().plant (target, victim);
+
+    ASSERT_TRUE (kr417::writePatternMidiDragFile (h.processor.currentPatternNotes(), target));
+
+    EXPECT_FALSE (target.isSymbolicLink());
+    struct stat entry {};
+    ASSERT_EQ (::lstat (target.getFullPathName().toRawUTF8(), &entry), 0);
+    EXPECT_TRUE (S_ISREG (entry.st_mode));
+    EXPECT_EQ (readExportedNotes (target), patternfixture::expectedNotes());
+    EXPECT_EQ (victim.loadFileAsString(), "precious");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2); // no temporary left
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Planted, DragFileTest,
+    ::testing::Values (
+        PlantedCase { "nothing", [] (const juce::File&, const juce::File&) {} },
+        PlantedCase { "stale_file", [] (const juce::File& at, const juce::File&) { at.replaceWithText ("stale"); } },
+        PlantedCase { "link_to_a_file", [] (const juce::File& at, const juce::File& victim)
+                      { victim.createSymbolicLink (at, true); } },
+        PlantedCase { "dangling_link", [] (const juce::File& at, const juce::File& victim)
+                      { victim.getSiblingFile ("nowhere").createSymbolicLink (at, true); } },
+        PlantedCase { "link_to_a_folder", [] (const juce::File& at, const juce::File& victim)
+                      { victim.getParentDirectory().createSymbolicLink (at, true); } },
+        PlantedCase { "fifo", [] (const juce::File& at, const juce::File&)
+                      { ::mkfifo (at.getFullPathName().toRawUTF8(), 0600); } },
+        PlantedCase { "empty_folder", [] (const juce::File& at, const juce::File&) { at.createDirectory(); } }));
+
+TEST_F (ExportFixture, DragFileBehindAFolderWithContentsIsNotWritten)
+{
+    ASSERT_TRUE (target.getChildFile ("keep").create());
+    EXPECT_FALSE (kr417::writePatternMidiDragFile (h.processor.currentPatternNotes(), target));
+    EXPECT_TRUE (target.getChildFile ("keep").existsAsFile());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }

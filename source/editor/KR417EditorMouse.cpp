@@ -1,0 +1,228 @@
+#include "editor/KR417Editor.h"
+
+#include "core/KR417Processor.h"
+#include "editor/ControlTables.h"
+#include "editor/HitAreas.h"
+#include "editor/PanelModels.h"
+#include "editor/PanelNames.h"
+
+#include <cmath>
+
+namespace
+{
+// A fader's pointer holds the cap's middle: this row is the maximum, 80 rows further the minimum.
+constexpr int faderGripTopY = kr417::faderTopY + kr417::faderCapHeight / 2;
+constexpr int knobPixelsPerFrame = 7;
+constexpr int knobLastFrame = 15;
+
+int nearest (double value) { return static_cast<int> (std::lround (value)); }
+
+bool hits (const PixelRect& area, juce::Point<int> point) { return area.contains (point.x, point.y); }
+
+juce::String sectionName (const char* parameterId)
+{
+    return juce::String (parameterId).fromFirstOccurrenceOf ("sec_", false, false).toUpperCase();
+}
+} // namespace
+
+void KR417Editor::mouseMove (const juce::MouseEvent& e)
+{
+    const auto point = e.getPosition();
+    hoveredFader = -1;
+    hoveredSwitch = -1;
+    for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
+        if (isFaderActive (static_cast<int> (i)) && hits (kr417::faderHitArea (kr417::faderTable[i]), point))
+            hoveredFader = static_cast<int> (i);
+    for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
+    {
+        const auto& entry = kr417::switchTable[j];
+        if (! isSectionOff (entry.gate) && hits (kr417::switchHitArea (entry), point))
+            hoveredSwitch = static_cast<int> (j);
+    }
+}
+
+void KR417Editor::mouseDown (const juce::MouseEvent& e)
+{
+    const auto point = e.getPosition();
+    if (pressSection (point) || pressPolyBadge (point) || pressFader (point) || pressKnob (point)
+        || pressSwitch (point) || pressButton (point))
+        return;
+    pressKeyboard (point);
+}
+
+void KR417Editor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (draggedFader >= 0)
+        dragFader (e.y);
+    else if (draggedKnob >= 0)
+        dragKnob (e.y);
+    else if (draggedSwitch >= 0)
+        dragSwitch (e.y);
+    else
+        dragGrabMidi (e);
+}
+
+void KR417Editor::mouseUp (const juce::MouseEvent&)
+{
+    if (draggedFader >= 0 && faderGestureParameter != nullptr)
+        faderGestureParameter->endChangeGesture();
+    if (draggedKnob >= 0)
+        if (auto* knob = parameter (kr417::knobTable[static_cast<std::size_t> (draggedKnob)].parameterId))
+            knob->endChangeGesture();
+
+    faderGestureParameter = nullptr;
+    draggedFader = draggedKnob = draggedSwitch = pressedButton = -1;
+    midiDragArmed = false;
+    releaseKeyboard();
+}
+
+bool KR417Editor::pressSection (juce::Point<int> point)
+{
+    if (! sectionsAvailable())
+        return false;
+    for (std::size_t s = 0; s < kr417::sectionTable.size(); ++s)
+    {
+        const auto& section = kr417::sectionTable[s];
+        if (! kr417::sectionHasButton (currentModel(), static_cast<int> (s)) || ! hits (section.button, point))
+            continue;
+        const bool switchOn = getParameterValue (section.parameterId) < 0.5f;
+        setParameterValue (section.parameterId, switchOn ? 1.0f : 0.0f);
+        showLcdMessage (sectionName (section.parameterId) + (switchOn ? "  EXPANDED" : "  303"));
+        return true;
+    }
+    return false;
+}
+
+bool KR417Editor::pressPolyBadge (juce::Point<int> point)
+{
+    if (! hits (kr417::polyHitArea, point))
+        return false;
+    const bool switchOn = getParameterValue ("poly") < 0.5f;
+    setParameterValue ("poly", switchOn ? 1.0f : 0.0f);
+    showLcdMessage (switchOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
+    return true;
+}
+
+bool KR417Editor::pressFader (juce::Point<int> point)
+{
+    for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
+    {
+        const int fader = static_cast<int> (i);
+        if (! isFaderActive (fader) || ! hits (kr417::faderHitArea (kr417::faderTable[i]), point))
+            continue;
+        draggedFader = fader;
+        faderGestureParameter = parameter (faderParameterId (fader));
+        if (faderGestureParameter != nullptr)
+            faderGestureParameter->beginChangeGesture();
+        dragFader (point.y); // the cap jumps to the pointer at once
+        return true;
+    }
+    return false;
+}
+
+bool KR417Editor::pressKnob (juce::Point<int> point)
+{
+    for (std::size_t i = 0; i < kr417::knobTable.size(); ++i)
+    {
+        const auto& knob = kr417::knobTable[i];
+        if (! hits (kr417::knobHitArea (knob), point))
+            continue;
+        draggedKnob = static_cast<int> (i);
+        knobDragStartY = point.y;
+        if (auto* target = parameter (knob.parameterId))
+        {
+            target->beginChangeGesture();
+            knobDragStartFrame = nearest (knobLastFrame * double (target->getValue()));
+        }
+        return true; // the knob moves only when dragged
+    }
+    return false;
+}
+
+bool KR417Editor::pressSwitch (juce::Point<int> point)
+{
+    for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
+    {
+        const auto& entry = kr417::switchTable[j];
+        if (isSectionOff (entry.gate) || ! hits (kr417::switchHitArea (entry), point))
+            continue;
+        draggedSwitch = static_cast<int> (j);
+        dragSwitch (point.y); // the switch jumps to the position nearest the pointer
+        return true;
+    }
+    return false;
+}
+
+bool KR417Editor::pressButton (juce::Point<int> point)
+{
+    for (std::size_t b = 0; b < kr417::buttonTable.size(); ++b)
+    {
+        if (! hits (kr417::buttonTable[b].area, point))
+            continue;
+        pressedButton = static_cast<int> (b);
+        switch (pressedButton)
+        {
+            case kr417::presetsButton:
+                showPresetMenu();
+                break;
+            case kr417::previousPresetButton:
+                stepPreset (-1);
+                break;
+            case kr417::nextPresetButton:
+                stepPreset (+1);
+                break;
+            case kr417::randomizeButton:
+                processor.generateRequested.exchange (true);
+                showLcdMessage ("(  GENERATED  )");
+                break;
+            case kr417::grabMidiButton:
+                midiDragArmed = true;
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+    return false;
+}
+
+void KR417Editor::dragFader (int y)
+{
+    const double value = juce::jlimit (0.0, 1.0, 1.0 - double (y - faderGripTopY) / kr417::faderTravel) * 10.0;
+    setParameterValue (faderParameterId (draggedFader), float (value));
+    showLcdMessage (faderLabel (draggedFader) + "  " + juce::String (value, 1));
+}
+
+void KR417Editor::dragKnob (int y)
+{
+    const auto& knob = kr417::knobTable[static_cast<std::size_t> (draggedKnob)];
+    auto* target = parameter (knob.parameterId);
+    if (target == nullptr)
+        return;
+
+    const int frame = juce::jlimit (0, knobLastFrame, knobDragStartFrame + (knobDragStartY - y) / knobPixelsPerFrame);
+    target->setValueNotifyingHost (float (frame) / float (knobLastFrame));
+
+    const juce::String id (knob.parameterId);
+    auto text = target->getCurrentValueAsText();
+    if ((id == "del_time" || id == "rev_time") && isOn ("fx_sync"))
+        text = kr417::syncDivisionNames[static_cast<std::size_t> (juce::jlimit (0, 10, nearest (getParameterValue (id))))];
+    showLcdMessage (juce::String (knob.label) + "  " + text);
+}
+
+void KR417Editor::dragSwitch (int y)
+{
+    const auto& entry = kr417::switchTable[static_cast<std::size_t> (draggedSwitch)];
+    setParameterValue (entry.parameterId, kr417::switchValueFor (entry, kr417::nearestSwitchPosition (entry, y)));
+}
+
+void KR417Editor::dragGrabMidi (const juce::MouseEvent& e)
+{
+    constexpr int dragThreshold = 8; // pixels from the press
+    if (! midiDragArmed || pressedButton != kr417::grabMidiButton)
+        return;
+    if (juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= dragThreshold)
+        return;
+    midiDragArmed = false; // one drag per press
+    exportPatternMidi();
+}

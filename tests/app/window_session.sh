@@ -1,0 +1,88 @@
+# Shared by the real-window tests: the built standalone application in a virtual display, with a
+# throwaway home and no audio device, driven with the pointer as a user drives it. Source this
+# file, then call in_virtual_display "$@" first.
+
+title="KR-417 Squelchforge"
+pid=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# Runs the calling script again inside a new virtual display with a fresh home, and exits with
+# its status; inside that display it returns at once.
+in_virtual_display() {
+    [ -n "${KR417_INSIDE_DISPLAY:-}" ] && return 0
+    local home status=0
+    home="$(mktemp -d)"
+    HOME="$home" TMPDIR="$home" KR417_INSIDE_DISPLAY=1 \
+        timeout 300 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@" || status=$?
+    rm -rf "$home"
+    exit "$status"
+}
+
+settings_file() { echo "$HOME/.$title/$title.settings"; }
+
+# Where screenshots go: the throwaway home, or a folder named in KR417_SCREENSHOTS to look at.
+screenshots_folder() { echo "${KR417_SCREENSHOTS:-$HOME}"; }
+
+# Starts the application and waits for its window; sets X, Y, WIDTH, HEIGHT (the window) and
+# PANEL_X, PANEL_Y (the editor's top left corner on the screen).
+start_app() {
+    "$app" >>"$HOME/app.log" 2>&1 &
+    pid=$!
+    window="$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)" \
+        || fail "no window titled \"$title\" appeared"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The framework draws a thin frame around the window and its own title bar above the panel.
+    frame=$((WIDTH - 800))
+    title_bar=$((HEIGHT - 540 - frame / 2))
+    PANEL_X=$((X + frame / 2))
+    PANEL_Y=$((Y + title_bar))
+}
+
+# The framework draws its own close button at the right end of its title bar.
+quit_app() {
+    xdotool mousemove "$((X + WIDTH - 12))" "$((Y + 12))" click 1
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the application did not quit from its close button"
+    wait "$pid" || fail "the application quit with status $?"
+    pid=""
+}
+
+# Pointer actions in panel coordinates.
+pointer_to() { xdotool mousemove "$((PANEL_X + $1))" "$((PANEL_Y + $2))"; }
+pointer_down() { xdotool mousedown 1; }
+pointer_up() { xdotool mouseup 1; }
+
+# Presses at one point and drags to another, keeping the button down; pointer_up releases.
+press_and_drag() {
+    pointer_to "$1" "$2"
+    sleep 0.1
+    pointer_down
+    sleep 0.1
+    pointer_to "$3" "$4"
+}
+
+# The panel as it is on the screen now, as an 800x540 PNG.
+panel_screenshot() {
+    import -window root "$1.screen.png"
+    convert "$1.screen.png" -crop "800x540+$PANEL_X+$PANEL_Y" +repage "$1"
+    rm -f "$1.screen.png"
+}
+
+# The number of pixels that differ between two panel pictures inside x y w h.
+region_difference() {
+    local region="${5}x${6}+${3}+${4}"
+    convert "$1" -crop "$region" +repage "$HOME/region-a.png"
+    convert "$2" -crop "$region" +repage "$HOME/region-b.png"
+    compare -metric AE "$HOME/region-a.png" "$HOME/region-b.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+same_region() { [ "$(region_difference "$@")" = "0" ]; }

@@ -1,0 +1,70 @@
+// The picture the editor should show in a given state, for the real-window test to compare its
+// screenshots with. The state is written out plainly rather than reached by mouse gestures, so
+// a screenshot that matches shows that the gestures led to exactly that state.
+//
+//   kr417_panel_picture OUT.png [set ID=VALUE] [lcd TEXT] [hover-fader N] [held-white-key N]
+//
+// Starts from a new processor (the default preset) and its editor; values are plain parameter
+// values.
+#include "core/KR417Processor.h"
+#include "editor/KR417Editor.h"
+#include "editor/PanelGeometry.h"
+
+#include <iostream>
+
+namespace
+{
+bool apply (KR417Processor& processor, KR417Editor& editor, const juce::String& command, const juce::String& argument)
+{
+    if (command == "set")
+    {
+        auto* parameter = processor.parameters.getParameter (argument.upToFirstOccurrenceOf ("=", false, false));
+        if (parameter == nullptr)
+            return false;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (argument.fromFirstOccurrenceOf ("=", false, false).getFloatValue()));
+        return true;
+    }
+    if (command == "lcd")
+        editor.showLcdMessage (argument);
+    else if (command == "hover-fader")
+        editor.hoveredFader = argument.getIntValue();
+    else if (command == "held-white-key")
+        editor.pressedKey = argument.getIntValue();
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2 || argc % 2 != 0)
+    {
+        std::cerr << "usage: kr417_panel_picture OUT.png [set ID=VALUE] [lcd TEXT] [hover-fader N] [held-white-key N]\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI framework;
+    KR417Processor processor;
+    KR417Editor editor (processor);
+    for (int i = 2; i < argc; i += 2)
+        if (! apply (processor, editor, argv[i], juce::String::fromUTF8 (argv[i + 1])))
+        {
+            std::cerr << "kr417_panel_picture: cannot apply " << argv[i] << " " << argv[i + 1] << "\n";
+            return 2;
+        }
+
+    juce::Image picture (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight, true);
+    {
+        juce::Graphics g (picture);
+        editor.paint (g);
+    }
+    const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (picture, stream))
+    {
+        std::cerr << "kr417_panel_picture: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
