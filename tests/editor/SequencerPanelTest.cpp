@@ -10,7 +10,7 @@ namespace
 {
 TEST_F (EditorTest, ModeFaceIsTheRowOfTheMode)
 {
-    const auto artwork = loadEditorArtwork();
+    const EditorArtwork artwork;
     const auto face = picture::rect (kr417::modeFace);
     for (const auto& [mode, row] : { std::pair { 1, 0 }, std::pair { 12, 275 }, std::pair { 16, 375 } })
     {
