@@ -93,25 +93,28 @@ void synthVoice (benchmark::State& state)
     const TriggerSettings settings { sampleRate, 0.0f, model, 8.0f };
     const auto stepSamples = static_cast<int> (sampleRate * 60.0 / 130.0 / 4.0);
     const int gateSamples = stepSamples / 2;
-    constexpr auto lineSteps = static_cast<int> (acidLine.size());
-    int sample = 0;
+    std::size_t stepIndex = 0;
+    int inStep = 0;
 
     for (auto _ : state)
     {
         for (int block = 0; block < samplesPerIteration; block += blockSize)
         {
-            updateVoiceForBlock (voice, controls);
+            voice.updateForBlock (controls);
             modulation.beginBlock (controls);
-            for (int i = 0; i < blockSize; ++i, sample = (sample + 1) % (stepSamples * lineSteps))
+            for (int i = 0; i < blockSize; ++i)
             {
-                const int stepIndex = sample / stepSamples;
-                const int inStep = sample % stepSamples;
-                const auto& step = acidLine[static_cast<std::size_t> (stepIndex) % acidLine.size()];
-                const auto& previous = acidLine[static_cast<std::size_t> (stepIndex + 7) % acidLine.size()];
+                const auto& step = acidLine[stepIndex];
                 if (inStep == 0)
-                    voice.trigger (step.note, previous.slide, step.accent, triggers, settings);
+                    voice.trigger (step.note, acidLine[(stepIndex + acidLine.size() - 1) % acidLine.size()].slide,
+                                   step.accent, triggers, settings);
                 else if (inStep == gateSamples && ! step.slide)
                     voice.release();
+                if (++inStep == stepSamples)
+                {
+                    inStep = 0;
+                    stepIndex = (stepIndex + 1) % acidLine.size();
+                }
                 modulation.advance (controls);
                 benchmark::DoNotOptimize (voice.renderSample (controls.voice));
             }

@@ -135,6 +135,6 @@ void KR417Processor::prepareVoices (const BlockControls& controls, bool poly)
         auto& voice = voices[v];
         if (! voice.active && voice.ampEnv.stage == Envelope::Idle && voiceNotes[v].load() >= 0)
             voiceNotes[v].exchange (-1);
-        updateVoiceForBlock (voice, controls);
+        voice.updateForBlock (controls);
     }
 }

@@ -149,7 +149,7 @@ public:
     {
         for (std::size_t v = 0; v < voices.size(); ++v)
         {
-            updateVoiceForBlock (voices[v], controls);
+            voices[v].updateForBlock (controls);
             references[v].updateForBlock (controls);
         }
     }
