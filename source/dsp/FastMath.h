@@ -122,16 +122,25 @@ inline Fraction tanFraction (double x)
     return { n, d };
 }
 
-// tanFraction of several arguments at once, written so the compiler can work on two or more
-// lanes per instruction.
-template <std::size_t N>
-inline void tanFractions (const std::array<double, N>& x, std::array<double, N>& numerators, std::array<double, N>& denominators)
+// tanFraction of two arguments at once. Where the compiler offers vector types (GCC and Clang,
+// which map them onto SSE2 or NEON) both lanes go through each instruction together.
+#if defined(__GNUC__)
+using Double2 = double __attribute__ ((vector_size (16)));
+
+inline void tanFractions (double x0, double x1, Fraction& first, Fraction& second)
 {
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        const double z = x[i] * x[i];
-        numerators[i] = x[i] * (((-36.0 * z + 6930.0) * z - 270270.0) * z + 2027025.0);
-        denominators[i] = (((z - 630.0) * z + 51975.0) * z - 945945.0) * z + 2027025.0;
-    }
+    const Double2 x { x0, x1 };
+    const Double2 z = x * x;
+    const Double2 n = x * (((-36.0 * z + 6930.0) * z - 270270.0) * z + 2027025.0);
+    const Double2 d = (((z - 630.0) * z + 51975.0) * z - 945945.0) * z + 2027025.0;
+    first = { n[0], d[0] };
+    second = { n[1], d[1] };
 }
+#else
+inline void tanFractions (double x0, double x1, Fraction& first, Fraction& second)
+{
+    first = tanFraction (x0);
+    second = tanFraction (x1);
+}
+#endif
 } // namespace fastmath

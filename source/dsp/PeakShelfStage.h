@@ -66,13 +66,12 @@ inline void PeakShelfStage::setFrequency (double frequency)
 
     // Both tangents at once. The peak needs g = n / d and 1 / ((2R + g) g + 1), the second
     // worked out without waiting for the first; the shelf needs G = g / (1 + g).
-    const std::array<double, 2> x { fp * radiansPerHz, std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz };
-    std::array<double, 2> n {};
-    std::array<double, 2> d {};
-    fastmath::tanFractions (x, n, d);
-    g = n[0] / d[0];
-    bandPassScale = d[0] * d[0] / ((2.0 * damping * d[0] + n[0]) * n[0] + d[0] * d[0]);
-    shelfStageGain = n[1] / (n[1] + d[1]);
+    fastmath::Fraction peak {}, shelf {};
+    fastmath::tanFractions (fp * radiansPerHz, std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz, peak, shelf);
+    const auto [n, d] = peak;
+    g = n / d;
+    bandPassScale = d * d / ((2.0 * damping * d + n) * n + d * d);
+    shelfStageGain = shelf.numerator / (shelf.numerator + shelf.denominator);
 }
 
 inline double PeakShelfStage::process (double input)

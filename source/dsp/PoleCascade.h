@@ -54,15 +54,15 @@ inline void PoleCascade::setCutoff (double cutoff)
         return;
     firstPole = f1;
 
-    // All three tangents at once (the fourth lane only pads); G = g / (1 + g) = n / (n + d).
+    // G = g / (1 + g) = n / (n + d); the first two tangents are taken together.
     const double f2 = std::min (f1 * spacing[0], highestCutoff);
     const double f3 = std::min (f1 * spacing[1], highestCutoff);
-    const std::array<double, 4> x { f1 * radiansPerHz, f2 * radiansPerHz, f3 * radiansPerHz, f3 * radiansPerHz };
-    std::array<double, 4> n {};
-    std::array<double, 4> d {};
-    fastmath::tanFractions (x, n, d);
-    for (std::size_t i = 0; i < stageGains.size(); ++i)
-        stageGains[i] = n[i] / (n[i] + d[i]);
+    fastmath::Fraction t1 {}, t2 {};
+    fastmath::tanFractions (f1 * radiansPerHz, f2 * radiansPerHz, t1, t2);
+    const auto t3 = fastmath::tanFraction (f3 * radiansPerHz);
+    stageGains[0] = t1.numerator / (t1.numerator + t1.denominator);
+    stageGains[1] = t2.numerator / (t2.numerator + t2.denominator);
+    stageGains[2] = t3.numerator / (t3.numerator + t3.denominator);
 }
 
 inline double PoleCascade::process (double input)

@@ -29,17 +29,22 @@ public:
 
 private:
     CascadeVoicing voicing;
-    float levelsIndex = -1.0f; // the resonance index the peak and shelf levels were set for
+    float levelsIndex = -1.0f;   // the resonance index the peak and shelf levels were set for
+    double levelsAccent = -1.0;  // the accent that index was worked out from
 };
 
 inline float PoleCascadeFilter::process (float input, double cutoff, double accent)
 {
     // The index moves only while the accent glides; the levels wait for that.
-    const float index = voicing.resonanceIndex (accent);
-    if (index != levelsIndex)
+    if (accent != levelsAccent)
     {
-        levelsIndex = index;
-        peakShelf.setLevels (voicing.peakDb (index), voicing.shelfDb (index));
+        levelsAccent = accent;
+        const float index = voicing.resonanceIndex (accent);
+        if (index != levelsIndex)
+        {
+            levelsIndex = index;
+            peakShelf.setLevels (voicing.peakDb (index), voicing.shelfDb (index));
+        }
     }
 
     const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);

@@ -23,7 +23,6 @@ constexpr double vcaSmoothing = 0.03;
 
 constexpr double subPulseWidth = 0.497;
 constexpr double pulseWidthSwing = 0.36;
-constexpr double silentGain = 1.0e-5;
 constexpr double lowestRepairedFrequency = 8.0;
 constexpr double highestRepairedFrequency = 8000.0;
 } // namespace
@@ -109,11 +108,6 @@ void SynthVoice::resetForPlayback()
     note = -1;
 }
 
-bool SynthVoice::isFree() const
-{
-    return ! active && ampEnv.stage == Envelope::Idle && vcaGain < silentGain;
-}
-
 float SynthVoice::renderSample (const VoiceControls& controls)
 {
     frequency += (targetFrequency - frequency) * glideCoefficient;
@@ -163,8 +157,17 @@ inline double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
 
 inline float SynthVoice::mixSources (const VoiceControls& controls, double pulseWidth) const
 {
-    const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, oscIncrement, pulseWidth);
-    float mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
+    // A source at level 0 adds nothing, so it is not worked out.
+    float mix = 0.0f;
+    if (controls.squareLevel != 0.0f)
+    {
+        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, oscIncrement, pulseWidth);
+        mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
+    }
+    else
+    {
+        mix = polyBlepSaw (oscPhase, oscIncrement) * controls.sawLevel;
+    }
 
     if (! controls.isBassboy)
     {

@@ -60,7 +60,8 @@ public:
     float renderSample (const VoiceControls& controls);
     void resetForPlayback();
 
-    bool isFree() const;
+    // Free: no note held, the amplitude envelope idle and the VCA silent.
+    bool isFree() const { return ! active && ampEnv.stage == Envelope::Idle && vcaGain < silentGain; }
     bool isSounding() const { return ! isFree(); }
 
     // The cutoff of this sample in Hz: base cutoff moved by the filter envelope, the accent, the
@@ -74,6 +75,7 @@ private:
     double keyTrackingOctaves (float keyFollow);
 
     static constexpr double keyTrackingReference = 65.41; // C2
+    static constexpr double silentGain = 1.0e-5;
 
     double preparedRate = 0.0;
     double trackedFrequency = -1.0;  // the frequency keyTrackingLog2 belongs to
