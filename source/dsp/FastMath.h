@@ -54,16 +54,16 @@ inline double exp2 (double x)
 }
 
 // tanh x. Up to |x| = 2, where the voice's saturators spend most of their time, it is x N(x^2)
-// / D(x^2), Lambert's continued fraction for tanh cut after its tenth term (absolute error
-// below 3e-12). Beyond, (e^2x - 1) / (e^2x + 1) with e^2x from exp2Parts in one division;
+// / D(x^2), Lambert's continued fraction for tanh cut after its ninth term (absolute error
+// below 2e-10). Beyond, (e^2x - 1) / (e^2x + 1) with e^2x from exp2Parts in one division;
 // past |x| = 20 tanh equals +-1 to the last bit.
 inline double tanh (double x)
 {
     if (std::abs (x) <= 2.0)
     {
         const double z = x * x;
-        const double n = x * ((((z + 990.0) * z + 135135.0) * z + 4729725.0) * z + 34459425.0);
-        const double d = (((45.0 * z + 13860.0) * z + 945945.0) * z + 16216200.0) * z + 34459425.0;
+        const double n = x * (((36.0 * z + 6930.0) * z + 270270.0) * z + 2027025.0);
+        const double d = (((z + 630.0) * z + 51975.0) * z + 945945.0) * z + 2027025.0;
         return n / d;
     }
     constexpr double log2OfE = 1.44269504088896340736;
@@ -78,7 +78,8 @@ inline double tanh (double x)
 
 // log2 x for a positive finite x: the binary exponent, plus log2 of the mantissa m, taken in
 // [sqrt(1/2), sqrt(2)), as 2 atanh(s) / ln 2 with s = (m - 1) / (m + 1) and |s| < 0.172. The
-// atanh series is cut after s^17 (relative error below 1e-15). Anything else goes to the library.
+// atanh series is cut after s^17 (error within a few units in the last place). Anything else
+// goes to the library.
 inline double log2 (double x)
 {
     if (! (x >= 1.0e-300 && x <= 1.0e300))
@@ -106,8 +107,8 @@ inline double log2 (double x)
 
 // tan x for 0 <= x <= 0.45 pi (a cutoff up to 0.45 x the rate), left as a fraction so that a
 // caller can form g / (1 + g) with a single division: x N(x^2) / D(x^2), Lambert's continued
-// fraction for the tangent cut after its ninth term (the [7/8] Pade approximant; relative
-// error below 3e-11 over the range, below 1e-15 up to pi/4).
+// fraction for the tangent cut after its eighth term (the [7/6] Pade approximant; relative
+// error below 4e-9 at the top of the range, below 2e-13 up to pi/4).
 struct Fraction
 {
     double numerator;
@@ -117,8 +118,8 @@ struct Fraction
 inline Fraction tanFraction (double x)
 {
     const double z = x * x;
-    const double n = x * (((-36.0 * z + 6930.0) * z - 270270.0) * z + 2027025.0);
-    const double d = (((z - 630.0) * z + 51975.0) * z - 945945.0) * z + 2027025.0;
+    const double n = x * (((378.0 - z) * z - 17325.0) * z + 135135.0);
+    const double d = ((-28.0 * z + 3150.0) * z - 62370.0) * z + 135135.0;
     return { n, d };
 }
 
@@ -131,8 +132,8 @@ inline void tanFractions (double x0, double x1, Fraction& first, Fraction& secon
 {
     const Double2 x { x0, x1 };
     const Double2 z = x * x;
-    const Double2 n = x * (((-36.0 * z + 6930.0) * z - 270270.0) * z + 2027025.0);
-    const Double2 d = (((z - 630.0) * z + 51975.0) * z - 945945.0) * z + 2027025.0;
+    const Double2 n = x * (((378.0 - z) * z - 17325.0) * z + 135135.0);
+    const Double2 d = ((-28.0 * z + 3150.0) * z - 62370.0) * z + 135135.0;
     first = { n[0], d[0] };
     second = { n[1], d[1] };
 }

@@ -84,7 +84,8 @@ TEST (LadderFilter, CutoffIsHeldBetween5HzAndJustBelowNyquist)
         Ladder ladder (0.0f, 0.0);
         const float y = ladder.process (0.5f, c.cutoff);
         EXPECT_TRUE (std::isfinite (y));
-        EXPECT_NEAR (ladder.ladder.g(), std::tan (3.14159265358979323846 * c.heldAt / rate), 1.0e-9) << c.cutoff;
+        const double held = std::tan (3.14159265358979323846 * c.heldAt / rate);
+        EXPECT_NEAR (ladder.ladder.g(), held, held * 1.0e-8) << c.cutoff;
     }
 }
 

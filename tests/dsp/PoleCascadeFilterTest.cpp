@@ -141,7 +141,8 @@ TEST (PoleCascadeFilter, BassboyThirdPoleStopsBelowNyquist)
 {
     Cascade cascade (VoiceModel::bassboy, 0.0f);
     cascade.process (0.1f, 1000.0);
-    EXPECT_NEAR (cascade.filter.poles.g (2), std::tan (3.14159265358979323846 * 0.45), 1.0e-9);
+    const double highest = std::tan (3.14159265358979323846 * 0.45);
+    EXPECT_NEAR (cascade.filter.poles.g (2), highest, highest * 1.0e-8);
     EXPECT_NEAR (cascade.filter.poles.g (0), std::tan (3.14159265358979323846 * 1000.0 / rate), 1.0e-12);
 }
 
