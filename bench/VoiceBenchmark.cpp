@@ -54,7 +54,21 @@ void referenceVoice (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * samplesPerIteration);
 }
 
-// A held, accented note with the LFO on pitch and cutoff, as the processor would run it.
+struct AcidStep
+{
+    int note;
+    bool accent;
+    bool slide; // held into the next step, which slides
+};
+
+// A sixteenth-note line at 130 bpm with octave jumps, accents and slides.
+constexpr std::array<AcidStep, 8> acidLine { {
+    { 36, true, false }, { 48, false, true }, { 39, true, true }, { 41, false, false },
+    { 60, true, false }, { 43, false, true }, { 31, true, false }, { 36, false, false },
+} };
+
+// One voice playing a typical acid line: accents, slides, high resonance, a filter envelope
+// that moves all the time, the LFO on pitch and cutoff, run the way the processor runs it.
 void synthVoice (benchmark::State& state)
 {
     const auto model = static_cast<int> (state.range (0));
@@ -65,7 +79,10 @@ void synthVoice (benchmark::State& state)
     p.mixSub = 5.0f;
     p.vcoMod = 3.0f;
     p.vcfMod = 3.0f;
-    p.vcfRes = 7.0f;
+    p.vcfRes = 8.0f;
+    p.vcfEnv = 7.0f;
+    p.vcfFreq = 3.0f;
+    p.envDecay = 4.0f;
     p.bbTriangle = 5.0f;
     p.bbDrive = 3.0f;
     p.bbDistortion = 3.0f;
@@ -73,16 +90,31 @@ void synthVoice (benchmark::State& state)
     GlobalModulation modulation;
     SynthVoice voice;
     int64_t triggers = 0;
-    voice.trigger (45, false, true, triggers, { sampleRate, 0.0f, model, 8.0f });
+    const TriggerSettings settings { sampleRate, 0.0f, model, 8.0f };
+    const auto stepSamples = static_cast<int> (sampleRate * 60.0 / 130.0 / 4.0);
+    const int gateSamples = stepSamples / 2;
+    std::size_t stepIndex = 0;
+    int inStep = 0;
 
     for (auto _ : state)
     {
         for (int block = 0; block < samplesPerIteration; block += blockSize)
         {
-            updateVoiceForBlock (voice, controls);
+            voice.updateForBlock (controls);
             modulation.beginBlock (controls);
             for (int i = 0; i < blockSize; ++i)
             {
+                const auto& step = acidLine[stepIndex];
+                if (inStep == 0)
+                    voice.trigger (step.note, acidLine[(stepIndex + acidLine.size() - 1) % acidLine.size()].slide,
+                                   step.accent, triggers, settings);
+                else if (inStep == gateSamples && ! step.slide)
+                    voice.release();
+                if (++inStep == stepSamples)
+                {
+                    inStep = 0;
+                    stepIndex = (stepIndex + 1) % acidLine.size();
+                }
                 modulation.advance (controls);
                 benchmark::DoNotOptimize (voice.renderSample (controls.voice));
             }

@@ -2,6 +2,7 @@
 
 #include "dsp/SoftClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -30,6 +31,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     auto controls = prepareBlockControls (params.voice(), sampleRate);
     const bool poly = params.poly();
     prepareVoices (controls, poly);
+    soundingVoices.startBlock (voices);
     modulation.beginBlock (controls);
 
     auto* left = buffer.getWritePointer (0);
@@ -52,15 +54,18 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
         float sum = 0.0f;
         double energy = 0.0;
-        for (auto& voice : voices)
+        for (const auto v : soundingVoices)
         {
+            auto& voice = voices[v];
             if (! voice.isSounding())
                 continue;
             sum += voice.renderSample (controls.voice);
             energy += juce::jlimit (0.0, 1.0, static_cast<double> (voice.ampEnv.value));
         }
 
-        outputNormaliser += (1.0 / std::sqrt (std::max (energy, 1.0)) - outputNormaliser) * 0.002;
+        // Up to one voice at full level the target is exactly 1.
+        const double normaliserTarget = energy <= 1.0 ? 1.0 : 1.0 / std::sqrt (energy);
+        outputNormaliser += (normaliserTarget - outputNormaliser) * 0.002;
         const float noise = noiseRandom.nextFloat();
         const float y = static_cast<float> (outputNormaliser) * sum + controls.gritAmplitude * (2.0f * noise - 1.0f);
         const float out = softClip (y);
@@ -71,9 +76,31 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     effects.process (buffer, params.effects(), host.bpm);
-    const int outputChannels = std::min (buffer.getNumChannels(), static_cast<int> (outputDcBlockers.size()));
-    for (int channel = 0; channel < outputChannels; ++channel)
-        outputDcBlockers[static_cast<size_t> (channel)].process (buffer.getWritePointer (channel), numSamples);
+    blockOutputDc (buffer, numSamples);
+}
+
+void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    auto& [leftBlocker, rightBlocker] = outputDcBlockers;
+    auto* left = buffer.getWritePointer (0);
+    if (buffer.getNumChannels() < 2)
+    {
+        leftBlocker.process (left, numSamples);
+        return;
+    }
+
+    // Only the reverb makes the channels differ. While they are the same and so are the two
+    // blockers, one pass serves both.
+    auto* right = buffer.getWritePointer (1);
+    if (leftBlocker.hasSameStateAs (rightBlocker) && std::equal (left, left + numSamples, right))
+    {
+        leftBlocker.process (left, numSamples);
+        rightBlocker = leftBlocker;
+        std::copy (left, left + numSamples, right);
+        return;
+    }
+    leftBlocker.process (left, numSamples);
+    rightBlocker.process (right, numSamples);
 }
 
 void KR417Processor::handleGenerateRequest()
@@ -116,10 +143,7 @@ void KR417Processor::collectMidi (const juce::MidiBuffer& midi, int numSamples, 
         else if (message.isNoteOff())
             events.add ({ offset, BlockEventKind::NoteOff, message.getNoteNumber(), 0 });
         else if (message.isProgramChange())
-        {
-            pendingProgram.exchange (message.getProgramChangeNumber());
-            triggerAsyncUpdate();
-        }
+            pendingProgram.exchange (message.getProgramChangeNumber()); // loaded on the message thread
     }
 }
 
@@ -135,6 +159,6 @@ void KR417Processor::prepareVoices (const BlockControls& controls, bool poly)
         auto& voice = voices[v];
         if (! voice.active && voice.ampEnv.stage == Envelope::Idle && voiceNotes[v].load() >= 0)
             voiceNotes[v].exchange (-1);
-        updateVoiceForBlock (voice, controls);
+        voice.updateForBlock (controls);
     }
 }

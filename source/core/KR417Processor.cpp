@@ -8,6 +8,9 @@
 
 namespace
 {
+// How soon a MIDI program change is loaded at the latest.
+constexpr int pendingProgramPollMs = 40;
+
 kr417::PatternBanks freshlyGeneratedPatterns()
 {
     kr417::PatternBanks banks;
@@ -29,9 +32,10 @@ KR417Processor::KR417Processor()
     noiseRandom.setSeedRandomly();
     PresetLibrary::installFactoryPresets (PresetLibrary::presetFolder());
     PresetLibrary::loadDefaultPreset (*this);
+    startTimer (pendingProgramPollMs);
 }
 
-KR417Processor::~KR417Processor() = default;
+KR417Processor::~KR417Processor() { stopTimer(); }
 
 const juce::String KR417Processor::getName() const { return "KR-417 Squelchforge"; }
 

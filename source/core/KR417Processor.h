@@ -3,6 +3,7 @@
 #include "core/BlockEvent.h"
 #include "core/ParameterHandles.h"
 #include "core/PatternExchange.h"
+#include "core/SoundingVoices.h"
 #include "core/StepInfo.h"
 #include "dsp/BlockControls.h"
 #include "dsp/DcBlocker.h"
@@ -13,6 +14,7 @@
 #include "sequencer/PatternExport.h"
 #include "sequencer/StepClock.h"
 #include "sequencer/TransportTracker.h"
+#include "state/PresetFolderListing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -22,7 +24,8 @@
 #include <cstdint>
 
 class KR417Processor : public juce::AudioProcessor,
-                       public juce::AsyncUpdater
+                       public juce::AsyncUpdater,
+                       private juce::Timer
 {
 public:
     static constexpr int numVoices = 6;
@@ -50,6 +53,11 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void handleAsyncUpdate() override;
+    // Message thread: loads the program a MIDI program change or the host asked for, if any.
+    // The audio thread only records the number (posting to the message queue could allocate
+    // and lock), so a timer calls this a few times a second; a host without a running message
+    // loop calls it between blocks.
+    void loadPendingProgram();
 
     // The whole sound as one element: the parameter tree plus the patterns in its "banks"
     // attribute. Shared by the host state and the preset files.
@@ -91,12 +99,16 @@ public:
     int32_t currentProgram = 0;
 
 private:
+    void timerCallback() override { loadPendingProgram(); }
+
     // block processing
     void handleGenerateRequest();
     // The host transport for this block, followed across blocks that report none.
     kr417::TransportPosition readHostPosition (int numSamples);
     void collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events);
     void prepareVoices (const BlockControls& controls, bool poly);
+    // The last stage of each output channel.
+    void blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples);
     void generatePatterns();
 
     // note handling
@@ -110,11 +122,17 @@ private:
                        int numSamples, BlockEventList& events);
     void handleStepEvent (int step, const kr417::StepClock& clock);
     void triggerStep (int step);
-    void advanceGateCountdown();
+    void advanceGateCountdown()
+    {
+        if (gateCountdown > 0 && --gateCountdown == 0)
+            releaseVoice (0);
+    }
 
     const ParameterHandles params;
     PatternExchange patternExchange;
     kr417::TransportTracker transportTracker;
+    PresetFolderListing programListing; // the program slots' files
+    SoundingVoices<numVoices> soundingVoices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
 };

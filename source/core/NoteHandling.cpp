@@ -5,6 +5,7 @@ void KR417Processor::triggerVoice (int voiceIndex, int note, bool slide, bool ac
     const auto v = static_cast<size_t> (voiceIndex);
     voices[v].trigger (note, slide, accent, triggerCounter, params.trigger (sampleRate));
     voiceNotes[v].exchange (note);
+    soundingVoices.add (v);
 }
 
 void KR417Processor::releaseVoice (int voiceIndex)
@@ -12,6 +13,7 @@ void KR417Processor::releaseVoice (int voiceIndex)
     const auto v = static_cast<size_t> (voiceIndex);
     voices[v].release();
     voiceNotes[v].exchange (-1);
+    soundingVoices.add (v); // even a silent voice runs its release for a sample
 }
 
 int KR417Processor::findVoiceForNote (int note) const

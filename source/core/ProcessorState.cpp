@@ -23,28 +23,27 @@ void KR417Processor::setStateInformation (const void* data, int sizeInBytes)
 
 const juce::String KR417Processor::getProgramName (int index)
 {
-    const auto files = PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
-    return juce::isPositiveAndBelow (index, files.size()) ? PresetLibrary::presetDisplayName (files[index])
-                                                          : juce::String ("-");
+    const auto file = programListing.file (PresetLibrary::presetFolder(), index);
+    return file ? PresetLibrary::presetDisplayName (*file) : juce::String ("-");
 }
 
-// Loads the program a host or a MIDI program change asked for, on the message thread.
-void KR417Processor::handleAsyncUpdate()
+void KR417Processor::handleAsyncUpdate() { loadPendingProgram(); }
+
+void KR417Processor::loadPendingProgram()
 {
     const int program = pendingProgram.exchange (-1);
     if (program < 0)
         return;
 
-    const auto files = PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
+    const auto file = programListing.file (PresetLibrary::presetFolder(), program);
     currentProgram = program;
-    if (program >= files.size())
+    if (! file)
         return;
 
-    const auto& file = files.getReference (program);
-    if (const auto state = PresetText::read (file))
+    if (const auto state = PresetText::read (*file))
         applyState (*state);
 
-    programChangeName = PresetLibrary::presetDisplayName (file);
+    programChangeName = PresetLibrary::presetDisplayName (*file);
     ++programChangeCount;
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }

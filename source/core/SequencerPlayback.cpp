@@ -50,9 +50,3 @@ void KR417Processor::triggerStep (int step)
     display.slide.exchange (resolved.rhythm.slide ? 1 : 0);
     triggerVoice (0, resolved.note, resolved.rhythm.slide, resolved.rhythm.accent);
 }
-
-void KR417Processor::advanceGateCountdown()
-{
-    if (gateCountdown > 0 && --gateCountdown == 0)
-        releaseVoice (0);
-}

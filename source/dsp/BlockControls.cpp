@@ -33,9 +33,6 @@ constexpr std::array<CutoffCurve, VoiceModel::count> cutoffTable { {
 
 // The "TB-303" and "Bassboy" filter envelope snaps open whatever the attack knob says.
 constexpr double fastFilterAttackTau = 0.0005;
-constexpr double runawayStateLimit = 100.0;
-constexpr double lowestRepairedFrequency = 8.0;
-constexpr double highestRepairedFrequency = 8000.0;
 
 bool isOn (float switchValue) { return switchValue > 0.5f; }
 
@@ -56,48 +53,21 @@ double modelDecayTau (int32_t model, float decayKnob)
     return shortest * std::pow (longest / shortest, static_cast<double> (decayKnob) / 10.0);
 }
 
-bool isRunaway (double state) { return ! std::isfinite (state) || std::abs (state) > runawayStateLimit; }
-
-template <std::size_t N>
-void zeroIfRunaway (std::array<double, N>& states)
+// Both envelopes from the knobs; the "TB-303" and "Bassboy" filter envelope snaps open and
+// their decay knob follows the model's own law on both.
+void setEnvelopeCoefficients (BlockControls& block, double sampleRate)
 {
-    if (std::any_of (states.begin(), states.end(), isRunaway))
-        states.fill (0.0);
-}
-
-void applyEnvelopeSettings (SynthVoice& voice, const EnvelopeInputs& inputs, int32_t model, double sampleRate)
-{
-    voice.ampEnv.gateMode = inputs.gateMode;
-    voice.ampEnv.setParameters (inputs.attack, inputs.decay, inputs.sustain, inputs.release, sampleRate);
-    voice.filterEnv.gateMode = false;
-    voice.filterEnv.setParameters (inputs.attack, inputs.decay, inputs.sustain, inputs.release, sampleRate);
-
+    const auto& inputs = block.envelope;
+    const int32_t model = block.voice.model;
+    block.ampEnvelope = Envelope::coefficientsFor (inputs.attack, inputs.decay, inputs.sustain, inputs.release, sampleRate);
+    block.filterEnvelope = block.ampEnvelope;
     if (model == VoiceModel::mc202)
         return;
 
-    voice.filterEnv.attackCoefficient = onePoleCoefficient (fastFilterAttackTau, sampleRate);
+    block.filterEnvelope.attack = onePoleCoefficient (fastFilterAttackTau, sampleRate);
     const double decayCoefficient = onePoleCoefficient (modelDecayTau (model, inputs.decay), sampleRate);
-    voice.ampEnv.decayCoefficient = decayCoefficient;
-    voice.filterEnv.decayCoefficient = decayCoefficient;
-}
-
-void repairRunawayState (SynthVoice& voice)
-{
-    zeroIfRunaway (voice.poleState);
-
-    const bool peakRunaway = isRunaway (voice.peakState[0]) || isRunaway (voice.peakState[1])
-                          || ! std::isfinite (voice.shelfState);
-    if (peakRunaway)
-    {
-        voice.peakState.fill (0.0);
-        voice.shelfState = 0.0;
-    }
-
-    zeroIfRunaway (voice.ladderState);
-
-    if (! std::isfinite (voice.frequency) || voice.frequency < lowestRepairedFrequency
-        || voice.frequency > highestRepairedFrequency)
-        voice.frequency = voice.targetFrequency;
+    block.ampEnvelope.decay = decayCoefficient;
+    block.filterEnvelope.decay = decayCoefficient;
 }
 } // namespace
 
@@ -176,17 +146,6 @@ BlockControls prepareBlockControls (const VoiceParameters& p, double sampleRate)
     block.lfoIncrement = 3.03 * std::exp2 (0.7 * (static_cast<double> (p.lfoRate) - 5.0)) / sampleRate;
     block.targetCutoff = interpolateExponential (p.vcfFreq, forModel (cutoffTable, v.model));
     block.gritAmplitude = static_cast<float> (std::pow (10.0, -3.9)) * p.grit * 3.0f;
+    setEnvelopeCoefficients (block, sampleRate);
     return block;
-}
-
-void updateVoiceForBlock (SynthVoice& voice, const BlockControls& controls)
-{
-    const int32_t model = controls.voice.model;
-    applyEnvelopeSettings (voice, controls.envelope, model, controls.voice.sampleRate);
-    repairRunawayState (voice);
-
-    if (model == VoiceModel::tb303)
-        voice.poleRatio = { 1.8, 4.0 };
-    else if (model == VoiceModel::bassboy)
-        voice.poleRatio = { 1.0, 60.0 };
 }

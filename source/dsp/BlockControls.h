@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/SynthVoice.h"
+#include "dsp/Envelope.h"
 #include "dsp/VoiceControls.h"
 #include "dsp/VoiceParameters.h"
 
@@ -19,6 +19,9 @@ struct BlockControls
 {
     VoiceControls voice;
     EnvelopeInputs envelope;
+    // The coefficients both envelopes of every voice take, with the model's own attack and decay laws.
+    EnvelopeCoefficients ampEnvelope;
+    EnvelopeCoefficients filterEnvelope;
     double lfoIncrement = 0.0;  // LFO phase per sample
     double targetCutoff = 0.0;  // Hz, where the smoothed base cutoff heads
     float gritAmplitude = 0.0f; // peak level of the noise floor added to the voice sum
@@ -27,7 +30,3 @@ struct BlockControls
 // Turns the block's parameter values into controls: the model's tables, its gating of the
 // "Bassboy"-only knobs, the section switches, the LFO depths, cutoff and noise floor.
 BlockControls prepareBlockControls (const VoiceParameters& parameters, double sampleRate);
-
-// Once per block for every voice, sounding or not: envelope settings with the model's own
-// laws, repair of runaway filter states and pitch, and the model's pole spacing.
-void updateVoiceForBlock (SynthVoice& voice, const BlockControls& controls);

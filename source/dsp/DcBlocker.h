@@ -17,6 +17,11 @@ public:
         reset();
     }
 
+    bool hasSameStateAs (const DcBlocker& other) const
+    {
+        return pole == other.pole && previousInput == other.previousInput && previousOutput == other.previousOutput;
+    }
+
     void reset()
     {
         previousInput = 0.0;

@@ -26,6 +26,12 @@ double syncedSeconds (float knob, double bpm)
 
 bool isOn (float switchValue) { return switchValue > 0.5f; }
 
+// A smoother whose next step would leave it where it is: every step of the block changes nothing.
+bool isAtRest (float smoothed, float target, float coefficient)
+{
+    return smoothed + (target - smoothed) * coefficient == smoothed;
+}
+
 // Each value that is not a finite number takes the parameter's default.
 EffectsParameters finiteParameters (const EffectsParameters& given)
 {
@@ -103,25 +109,52 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
     float* const mono = buffer.getWritePointer (0);
     float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
+    const bool atRest = isAtRest (smoothedSaturation, saturationTarget, c) && isAtRest (smoothedFxOn, fxOnTarget, c)
+                     && isAtRest (smoothedDelayMix, delayMixTarget, c) && isAtRest (smoothedFeedback, feedbackTarget, c);
+    if (atRest && smoothedDelayMix == 0.0f && smoothedSaturation <= activeThreshold)
+        feedDelayOnly (mono, right, numSamples);
+    else
+        processSmoothed (mono, right, numSamples, { saturationTarget, fxOnTarget, delayMixTarget, feedbackTarget });
+
+    // Below the threshold the reverb is not run at all, so its tail waits unchanged.
+    if (reverbMix > activeThreshold)
+    {
+        reverb.setParameters (reverbParameters (parameters, sync, tempo, reverbMix, smoothedFxOn));
+        if (right != nullptr)
+            reverb.processStereo (mono, right, numSamples);
+        else
+            reverb.processMono (mono, numSamples);
+    }
+}
+
+void EffectsChain::processSmoothed (float* mono, float* right, int numSamples, const SmoothingTargets& targets)
+{
+    // The smoothers live in locals through the loop, so the delay line's calls cannot make the
+    // compiler reload them.
+    const float c = smoothingCoefficient;
+    float saturation = smoothedSaturation;
+    float fxOn = smoothedFxOn;
+    float delayMix = smoothedDelayMix;
+    float feedback = smoothedFeedback;
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothedSaturation += (saturationTarget - smoothedSaturation) * c;
-        smoothedFxOn += (fxOnTarget - smoothedFxOn) * c;
-        smoothedDelayMix += (delayMixTarget - smoothedDelayMix) * c;
-        smoothedFeedback += (feedbackTarget - smoothedFeedback) * c;
+        saturation += (targets.saturation - saturation) * c;
+        fxOn += (targets.fxOn - fxOn) * c;
+        delayMix += (targets.delayMix - delayMix) * c;
+        feedback += (targets.feedback - feedback) * c;
 
         float x = mono[i];
-        if (smoothedSaturation > activeThreshold)
-            x = saturate (x, smoothedSaturation);
+        if (saturation > activeThreshold)
+            x = saturate (x, saturation);
 
         float y = x;
         if (std::isfinite (x))
         {
             const float delayed = delayLine.popSample (0);
-            delayLine.pushSample (0, delayed * smoothedFeedback + x);
+            delayLine.pushSample (0, delayed * feedback + x);
             delayIsClear = false;
             // At full mix the dry signal sits at half level under the echoes.
-            y = x + (delayed - 0.5f * x) * smoothedDelayMix;
+            y = x + (delayed - 0.5f * x) * delayMix;
         }
 
         // A non-finite sample clears the delay and comes out as silence; it never enters the
@@ -136,15 +169,33 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
         if (right != nullptr)
             right[i] = y;
     }
+    smoothedSaturation = saturation;
+    smoothedFxOn = fxOn;
+    smoothedDelayMix = delayMix;
+    smoothedFeedback = feedback;
+}
 
-    // Below the threshold the reverb is not run at all, so its tail waits unchanged.
-    if (reverbMix > activeThreshold)
+void EffectsChain::feedDelayOnly (float* mono, float* right, int numSamples)
+{
+    // What the full loop does when no smoother moves, the delay mix is 0 and saturation is off:
+    // the signal passes dry, and the delay line keeps filling with it and its feedback.
+    const float feedback = smoothedFeedback;
+    for (int i = 0; i < numSamples; ++i)
     {
-        reverb.setParameters (reverbParameters (parameters, sync, tempo, reverbMix, smoothedFxOn));
-        if (right != nullptr)
-            reverb.processStereo (mono, right, numSamples);
+        const float x = mono[i];
+        if (std::isfinite (x))
+        {
+            const float delayed = delayLine.popSample (0);
+            delayLine.pushSample (0, delayed * feedback + x);
+            delayIsClear = false;
+        }
         else
-            reverb.processMono (mono, numSamples);
+        {
+            clearDelayOnce();
+            mono[i] = 0.0f;
+        }
+        if (right != nullptr)
+            right[i] = mono[i];
     }
 }
 

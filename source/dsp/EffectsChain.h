@@ -25,6 +25,15 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const EffectsParameters& parameters, double bpm);
 
 private:
+    struct SmoothingTargets
+    {
+        float saturation, fxOn, delayMix, feedback;
+    };
+
+    // Per sample: the smoothers, saturation, the delay with its mix, the guard.
+    void processSmoothed (float* mono, float* right, int numSamples, const SmoothingTargets& targets);
+    // The same when nothing moves and everything is dry: only the delay line is fed.
+    void feedDelayOnly (float* mono, float* right, int numSamples);
     double delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const;
     // Clears the delay memory unless nothing has entered it since it was last cleared, so that a
     // run of non-finite samples costs one clear, not one per sample.

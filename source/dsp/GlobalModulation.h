@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BlockControls.h"
+#include "dsp/FastMath.h"
 
 #include <cmath>
 
@@ -18,16 +19,21 @@ struct GlobalModulation
             smoothedCutoff = controls.targetCutoff;
     }
 
-    // One sample: advances both and writes lfoValue and baseCutoff for the voices.
+    // One sample: advances both and writes lfoValue, pitchFactor and baseCutoff for the voices.
     void advance (BlockControls& controls)
     {
         lfoPhase += controls.lfoIncrement;
         if (lfoPhase >= 1.0)
             lfoPhase -= 1.0;
-        controls.voice.lfoValue = std::abs (lfoPhase - 0.5) * 4.0 - 1.0;
+        auto& voice = controls.voice;
+        voice.lfoValue = std::abs (lfoPhase - 0.5) * 4.0 - 1.0;
+        // Worked out once for all voices; without an LFO on the pitch the factor is exactly 1.
+        voice.pitchFactor = voice.vcoModDepth == 0.0f
+                              ? 1.0
+                              : fastmath::exp2 (static_cast<double> (voice.vcoModDepth) * voice.lfoValue / 12.0);
 
         // A fixed 2000-sample time constant, so a model change also glides between cutoff tables.
         smoothedCutoff += (controls.targetCutoff - smoothedCutoff) * 0.0005;
-        controls.voice.baseCutoff = smoothedCutoff;
+        voice.baseCutoff = smoothedCutoff;
     }
 };

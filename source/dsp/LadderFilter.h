@@ -1,7 +1,83 @@
 #pragma once
 
-#include "dsp/SynthVoice.h"
+#include "dsp/FastMath.h"
+#include "dsp/OnePoleStage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 // The "MC-202" filter: a four-pole zero-delay-feedback ladder with global resonance feedback and
-// soft saturation at its input and output.
-float processLadderFilter (SynthVoice& voice, float input, double cutoff, const VoiceControls& controls);
+// soft saturation at its input and output. The state and the last coefficients are public so
+// the voice's guards and the tests can see them.
+class LadderFilter
+{
+public:
+    std::array<double, 4> state {};
+    double k = 0.0; // resonance feedback, 0..2.2
+
+    // The prewarped stage gain g = tan(pi fc / rate) of the last sample.
+    double g() const { return stageGain / (1.0 - stageGain); }
+
+    LadderFilter() { prepare (48000.0); }
+
+    // Cutoff limits and the frequency scale for the rate.
+    void prepare (double sampleRate);
+    void reset() { state.fill (0.0); }
+    // Once per block: a state that has run away (not finite, or beyond +-100) starts again at 0.
+    void repairIfRunaway();
+
+    // One sample. resonanceIndex is the resonance knob plus twice the accent.
+    float process (float input, double cutoff, float resonanceIndex);
+
+private:
+    static constexpr double lowestCutoff = 5.0;
+
+    void setResonanceIndex (float index);
+    void lookUpFeedback (float index);
+
+    double stageGain = 0.1 / 1.1; // G = g / (1 + g)
+    double radiansPerHz = 0.0;
+    double highestCutoff = 0.0;
+    float feedbackIndex = -1.0f; // the index k was last worked out for
+};
+
+inline void LadderFilter::setResonanceIndex (float index)
+{
+    // The index moves only while the accent glides; the table lookup waits for that.
+    if (index != feedbackIndex)
+        lookUpFeedback (index);
+}
+
+inline float LadderFilter::process (float input, double cutoff, float resonanceIndex)
+{
+    const double x = fastmath::tanh (1.25 * static_cast<double> (input)) * 0.8;
+
+    if (! std::isfinite (cutoff) || cutoff < lowestCutoff)
+        cutoff = lowestCutoff;
+    cutoff = std::min (cutoff, highestCutoff);
+    setResonanceIndex (resonanceIndex);
+
+    // G = g / (1 + g) and 1 / (1 + g) from the tangent's fraction with one division.
+    const auto tangent = fastmath::tanFraction (cutoff * radiansPerHz);
+    const double perSum = 1.0 / (tangent.numerator + tangent.denominator);
+    const double G = tangent.numerator * perSum;
+    stageGain = G;
+    const double overOnePlusG = tangent.denominator * perSum;
+
+    // Solve the feedback loop for the first stage's input without a unit delay.
+    auto& s = state;
+    const double feedbackPart = (((s[0] * G + s[1]) * G + s[2]) * G + s[3]) * overOnePlusG;
+    const double G2 = G * G;
+    double stageSignal = (x - k * feedbackPart) / (1.0 + k * G2 * G2);
+    for (auto& stage : s)
+        stageSignal = onePoleLowpass (stageSignal, stage, G);
+
+    const double y = fastmath::tanh (1.1 * stageSignal) * 0.909;
+    if (! std::isfinite (y))
+    {
+        reset();
+        return 0.0f;
+    }
+    return static_cast<float> (y);
+}

@@ -22,20 +22,41 @@ inline double polyBlepResidual (double t, double dt)
     return 0.0;
 }
 
-// Rising ramp from -1 to +1, resetting at phase 0.
-inline float polyBlepSaw (double phase, double dt)
-{
-    return static_cast<float> ((2.0 * phase - 1.0) - polyBlepResidual (phase, dt));
-}
+// Rising ramp from -1 to +1, resetting at phase 0, given the correction of that reset.
+inline double sawWithRise (double phase, double rise) { return (2.0 * phase - 1.0) - rise; }
 
-// High for the first fraction `width` of the cycle: rising edge at phase 0, falling at `width`.
-inline float polyBlepPulse (double phase, double dt, double width)
+// High for the first fraction `width` of the cycle, given the correction of the rising edge at
+// phase 0; the falling edge at `width` is corrected here.
+inline double pulseWithRise (double phase, double dt, double width, double rise)
 {
     double fallPhase = phase + 1.0 - width;
     if (fallPhase >= 1.0)
         fallPhase -= 1.0;
     const double naive = width > phase ? 1.0 : -1.0;
-    return static_cast<float> (naive + polyBlepResidual (phase, dt) - polyBlepResidual (fallPhase, dt));
+    return naive + rise - polyBlepResidual (fallPhase, dt);
+}
+
+inline float polyBlepSaw (double phase, double dt)
+{
+    return static_cast<float> (sawWithRise (phase, polyBlepResidual (phase, dt)));
+}
+
+inline float polyBlepPulse (double phase, double dt, double width)
+{
+    return static_cast<float> (pulseWithRise (phase, dt, width, polyBlepResidual (phase, dt)));
+}
+
+// Saw and pulse off one phase share the correction of their edge at phase 0.
+struct SawAndPulse
+{
+    float saw;
+    float pulse;
+};
+
+inline SawAndPulse polyBlepSawAndPulse (double phase, double dt, double width)
+{
+    const double rise = polyBlepResidual (phase, dt);
+    return { static_cast<float> (sawWithRise (phase, rise)), static_cast<float> (pulseWithRise (phase, dt, width, rise)) };
 }
 
 // The "Bassboy" triangle, read off the main phase: +1 at phase 0, -1 at phase 0.5, with a touch of

@@ -1,8 +1,59 @@
 #pragma once
 
-#include "dsp/SynthVoice.h"
+#include "dsp/CascadeVoicing.h"
+#include "dsp/OnePoleHighpass.h"
+#include "dsp/PeakShelfStage.h"
+#include "dsp/PoleCascade.h"
 
-// The "Bassboy" and "TB-303" filter: three cascaded one-poles without feedback, then a separate
-// resonance-peak and low-shelf stage, the "TB-303" 55 Hz high-pass, and a level compensation for
-// the shelf.
-float processPoleCascadeFilter (SynthVoice& voice, float input, double cutoff, const VoiceControls& controls);
+#include <cstdint>
+
+// The "Bassboy" and "TB-303" filter: the pole cascade, then the resonance peak and shelf, the
+// "TB-303" 55 Hz high-pass, and a level compensation for the shelf.
+class PoleCascadeFilter
+{
+public:
+    PoleCascade poles;
+    PeakShelfStage peakShelf;
+    OnePoleHighpass highpass; // "TB-303" only
+
+    PoleCascadeFilter() { prepare (48000.0); }
+
+    void prepare (double sampleRate);
+    // Once per block: the model's pole spacing and everything the resonance knob sets.
+    void setUp (int32_t model, float resonance);
+    // Once per block: runaway pole states, and runaway peak and shelf states, start again at 0.
+    void repairIfRunaway();
+
+    // One sample at the voice's cutoff and smoothed accent.
+    float process (float input, double cutoff, double accent);
+
+private:
+    CascadeVoicing voicing;
+    float levelsIndex = -1.0f;   // the resonance index the peak and shelf levels were set for
+    double levelsAccent = -1.0;  // the accent that index was worked out from
+};
+
+inline float PoleCascadeFilter::process (float input, double cutoff, double accent)
+{
+    // The index moves only while the accent glides; the levels wait for that.
+    if (accent != levelsAccent)
+    {
+        levelsAccent = accent;
+        const float index = voicing.resonanceIndex (accent);
+        if (index != levelsIndex)
+        {
+            levelsIndex = index;
+            peakShelf.setLevels (voicing.peakDb (index), voicing.shelfDb (index));
+        }
+    }
+
+    const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);
+    poles.setCutoff (cascadeCutoff);
+    peakShelf.setFrequency (cascadeCutoff * voicing.peakRatio);
+
+    double out = peakShelf.process (poles.process (static_cast<double> (input)));
+    if (voicing.isTb303)
+        out = highpass.process (out);
+    // Make up half the shelf's cut so the sound does not thin out as the resonance rises.
+    return static_cast<float> (out * peakShelf.levelCompensation());
+}

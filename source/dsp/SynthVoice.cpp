@@ -1,11 +1,9 @@
 #include "dsp/SynthVoice.h"
 
 #include "dsp/Breakpoints.h"
-#include "dsp/FilterCutoff.h"
-#include "dsp/LadderFilter.h"
+#include "dsp/FastMath.h"
 #include "dsp/ModelVoicing.h"
 #include "dsp/Oscillators.h"
-#include "dsp/PoleCascadeFilter.h"
 #include "dsp/StretchTuning.h"
 #include "dsp/TimeConstant.h"
 #include "dsp/VoiceModel.h"
@@ -25,8 +23,40 @@ constexpr double vcaSmoothing = 0.03;
 
 constexpr double subPulseWidth = 0.497;
 constexpr double pulseWidthSwing = 0.36;
-constexpr double silentGain = 1.0e-5;
+constexpr double lowestRepairedFrequency = 8.0;
+constexpr double highestRepairedFrequency = 8000.0;
 } // namespace
+
+void SynthVoice::prepare (double sampleRate)
+{
+    preparedRate = sampleRate;
+    ladder.prepare (sampleRate);
+    cascadeFilter.prepare (sampleRate);
+}
+
+void SynthVoice::updateForBlock (const BlockControls& controls)
+{
+    const auto& v = controls.voice;
+    if (v.sampleRate != preparedRate)
+        prepare (v.sampleRate);
+
+    ampEnv.gateMode = controls.envelope.gateMode;
+    ampEnv.setCoefficients (controls.ampEnvelope, v.sampleRate);
+    filterEnv.gateMode = false;
+    filterEnv.setCoefficients (controls.filterEnvelope, v.sampleRate);
+
+    cascadeFilter.repairIfRunaway();
+    ladder.repairIfRunaway();
+    if (! std::isfinite (frequency) || frequency < lowestRepairedFrequency || frequency > highestRepairedFrequency)
+        frequency = targetFrequency;
+
+    cascadeFilter.setUp (v.model, v.resonance);
+    cutoffStep.setUp (v.cutoffStep, v.sampleRate);
+
+    const auto& voicing = voicingFor (v.model);
+    accentVcaSlope = voicing.accentVcaFactor - 1.0;
+    outputGain = voicing.outputGain;
+}
 
 void SynthVoice::trigger (int newNote, bool slide, bool accented, int64_t& triggerCounter, const TriggerSettings& settings)
 {
@@ -70,17 +100,12 @@ void SynthVoice::release()
 
 void SynthVoice::resetForPlayback()
 {
-    ladderState.fill (0.0);
-    poleState.fill (0.0);
+    ladder.reset();
+    cascadeFilter.poles.reset();
     frequency = 65.41;
     targetFrequency = 65.41;
     active = false;
     note = -1;
-}
-
-bool SynthVoice::isFree() const
-{
-    return ! active && ampEnv.stage == Envelope::Idle && vcaGain < silentGain;
 }
 
 float SynthVoice::renderSample (const VoiceControls& controls)
@@ -88,10 +113,9 @@ float SynthVoice::renderSample (const VoiceControls& controls)
     frequency += (targetFrequency - frequency) * glideCoefficient;
     accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
 
-    const double pitchFactor = std::exp2 (static_cast<double> (controls.vcoModDepth) * controls.lfoValue / 12.0);
     const double pulseWidth = pulseWidthFor (controls);
-    oscIncrement = frequency * pitchFactor / controls.sampleRate;
-    subIncrement = frequency * pitchFactor * 0.5 / controls.sampleRate;
+    oscIncrement = frequency * controls.pitchFactor / controls.sampleRate;
+    subIncrement = oscIncrement * 0.5;
 
     const float source = mixSources (controls, pulseWidth);
 
@@ -105,25 +129,23 @@ float SynthVoice::renderSample (const VoiceControls& controls)
     const float filterLevel = filterEnv.next();
     const float ampLevel = ampEnv.next();
 
-    const float filtered = filterSample (source, filterLevel, controls);
+    const float filtered = filterSample (source, cutoffFor (filterLevel, controls), controls);
 
-    const auto& voicing = voicingFor (controls.model);
-    const double accentLift = (voicing.accentVcaFactor - 1.0) * accent * 1.66 + 1.0;
-    const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume)
-                           * 0.7 * voicing.outputGain;
+    const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
+    const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume) * 0.7 * outputGain;
     vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
 
     const auto output = static_cast<float> (static_cast<double> (filtered) * vcaGain);
     if (! std::isfinite (output))
     {
-        ladderState.fill (0.0);
-        poleState.fill (0.0);
+        ladder.reset();
+        cascadeFilter.poles.reset();
         return 0.0f;
     }
     return output;
 }
 
-double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
+inline double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
 {
     switch (controls.pulseWidthSource)
     {
@@ -133,30 +155,42 @@ double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
     }
 }
 
-float SynthVoice::mixSources (const VoiceControls& controls, double pulseWidth) const
+inline float SynthVoice::mixSources (const VoiceControls& controls, double pulseWidth) const
 {
-    const float saw = polyBlepSaw (oscPhase, oscIncrement);
-    const float pulse = polyBlepPulse (oscPhase, oscIncrement, pulseWidth);
-    float mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
+    // A source at level 0 adds nothing, so it is not worked out.
+    float mix = 0.0f;
+    if (controls.squareLevel != 0.0f)
+    {
+        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, oscIncrement, pulseWidth);
+        mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
+    }
+    else
+    {
+        mix = polyBlepSaw (oscPhase, oscIncrement) * controls.sawLevel;
+    }
 
     if (! controls.isBassboy)
+    {
+        if (controls.subLevel == 0.0f)
+            return mix;
         return mix + polyBlepPulse (subPhase, subIncrement, subPulseWidth) * controls.subLevel;
+    }
 
     mix += bassboyTriangle (oscPhase) * controls.triangleLevel;
     if (controls.drive > 0.001f)
-        mix = std::tanh ((4.0f * controls.drive + 1.0f) * mix) / (0.4f * controls.drive + 1.0f);
+        mix = static_cast<float> (fastmath::tanh (static_cast<double> ((4.0f * controls.drive + 1.0f) * mix)))
+            / (0.4f * controls.drive + 1.0f);
     return mix;
 }
 
-float SynthVoice::filterSample (float source, float filterEnvelope, const VoiceControls& controls)
+inline float SynthVoice::filterSample (float source, double cutoff, const VoiceControls& controls)
 {
-    const double cutoff = voiceCutoff (*this, filterEnvelope, controls);
-
     if (controls.model == VoiceModel::mc202)
-        return processLadderFilter (*this, source, cutoff, controls);
+        return ladder.process (source, cutoff, static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * accent));
 
-    const float filtered = processPoleCascadeFilter (*this, source, cutoff, controls);
+    const float filtered = cascadeFilter.process (source, cutoff, accent);
     if (controls.isBassboy && controls.distortion > 0.001f)
-        return std::tanh ((8.0f * controls.distortion + 1.0f) * filtered) / (0.2f * controls.distortion + 1.0f);
+        return static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
+             / (0.2f * controls.distortion + 1.0f);
     return filtered;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "dsp/BlockControls.h"
+#include "dsp/FastMath.h"
+#include "dsp/CutoffStep.h"
 #include "dsp/Envelope.h"
+#include "dsp/LadderFilter.h"
+#include "dsp/PoleCascadeFilter.h"
 #include "dsp/VoiceControls.h"
 
-#include <array>
 #include <cstdint>
 
 // What a trigger needs besides the note: the plain values of "porta" and "mix_acc", the model
@@ -16,8 +20,9 @@ struct TriggerSettings
     float accentAmount;
 };
 
-// One voice: oscillators, source mixer, per-model filter, two envelopes and the VCA. A plain
-// record, so the processor and the tests can read its state directly.
+// One voice: oscillators, source mixer, per-model filter, two envelopes and the VCA. The DSP
+// blocks own their state and coefficients; the voice composes them and keeps the note's own
+// state in plain view, so the processor and the tests can read it directly.
 class SynthVoice
 {
 public:
@@ -25,19 +30,9 @@ public:
     double oscIncrement = 0.0;
     double subPhase = 0.0;
     double subIncrement = 0.0;
-    std::array<double, 4> ladderState {};
-    double ladderG = 0.1;
-    double ladderK = 0.0;
-    std::array<double, 3> poleState {};
-    std::array<double, 3> poleG { 0.1, 0.1, 0.1 };
-    std::array<double, 2> poleRatio { 1.0, 1000000.0 }; // second and third pole over the first
-    std::array<double, 2> peakState {};
-    double shelfState = 0.0;
-    double peakG = 0.1;
-    double peakR = 0.11; // damping of the peak stage, 1 / (2Q)
-    double peakGain = 1.0;
-    double shelfGain = 1.0;
-    double shelfG = 0.05;
+    LadderFilter ladder;             // "MC-202"
+    PoleCascadeFilter cascadeFilter; // "Bassboy" and "TB-303"
+    CutoffStep cutoffStep;           // "Bassboy"
     Envelope ampEnv;
     Envelope filterEnv;
     double frequency = 65.41;
@@ -45,13 +40,19 @@ public:
     double glideCoefficient = 1.0; // 1 = jump
     double vcaGain = 0.0;
     double accent = 0.0;
-    double highpassState = 0.0;
-    double steppedCutoff = 0.0; // 0 = nothing held
-    int32_t stepCounter = 0;
     float accentTarget = 0.0f;
     int32_t note = -1;
     bool active = false; // a note is held
     int64_t age = 0;     // trigger count at the last trigger
+
+    SynthVoice() { prepare (48000.0); }
+
+    // The rate's constants in every block; the states stay.
+    void prepare (double sampleRate);
+    // Once per block for every voice, sounding or not: envelope coefficients, repair of runaway
+    // filter states and pitch, the model's pole spacing and the resonance voicing. Prepares the
+    // blocks again when the controls bring a new rate.
+    void updateForBlock (const BlockControls& controls);
 
     // Starts a note at the current sample; counts the trigger in triggerCounter.
     void trigger (int newNote, bool slide, bool accented, int64_t& triggerCounter, const TriggerSettings& settings);
@@ -59,11 +60,54 @@ public:
     float renderSample (const VoiceControls& controls);
     void resetForPlayback();
 
-    bool isFree() const;
+    // Free: no note held, the amplitude envelope idle and the VCA silent.
+    bool isFree() const { return ! active && ampEnv.stage == Envelope::Idle && vcaGain < silentGain; }
     bool isSounding() const { return ! isFree(); }
+
+    // The cutoff of this sample in Hz: base cutoff moved by the filter envelope, the accent, the
+    // LFO and key tracking, then, for "Bassboy" with the cutoff step on, quantised and held.
+    double cutoffFor (float filterEnvelope, const VoiceControls& controls);
 
 private:
     float mixSources (const VoiceControls& controls, double pulseWidth) const;
-    float filterSample (float source, float filterEnvelope, const VoiceControls& controls);
+    float filterSample (float source, double cutoff, const VoiceControls& controls);
     double pulseWidthFor (const VoiceControls& controls) const;
+    double keyTrackingOctaves (float keyFollow);
+
+    static constexpr double keyTrackingReference = 65.41; // C2
+    static constexpr double silentGain = 1.0e-5;
+
+    double preparedRate = 0.0;
+    double trackedFrequency = -1.0;  // the frequency keyTrackingLog2 belongs to
+    double keyTrackingLog2 = 0.0;    // log2 (frequency / 65.41)
+    double accentVcaSlope = 0.0;     // the model's VCA lift per unit of accent, before the 1.66
+    double outputGain = 1.0;
 };
+
+inline double SynthVoice::keyTrackingOctaves (float keyFollow)
+{
+    if (keyFollow == 0.0f)
+        return 0.0;
+    // The logarithm changes only while the pitch glides.
+    if (frequency != trackedFrequency)
+    {
+        trackedFrequency = frequency;
+        keyTrackingLog2 = fastmath::log2 (frequency / keyTrackingReference);
+    }
+    return static_cast<double> (keyFollow) * keyTrackingLog2;
+}
+
+inline double SynthVoice::cutoffFor (float filterEnvelope, const VoiceControls& controls)
+{
+    const double fe = static_cast<double> (filterEnvelope);
+    const double octaves = fe * static_cast<double> (controls.envAmount)
+                         + accent * fe * 1.5
+                         + static_cast<double> (controls.vcfModDepth) * controls.lfoValue * 2.0
+                         + keyTrackingOctaves (controls.keyFollow);
+    const double cutoff = controls.baseCutoff * fastmath::exp2 (octaves);
+
+    if (controls.isBassboy && controls.cutoffStep > 0.01f)
+        return cutoffStep.process (cutoff);
+    cutoffStep.clear();
+    return cutoff;
+}

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-// The per-block control snapshot every voice reads. Filled once per block; lfoValue and
-// baseCutoff are refreshed every sample before the voices run.
+// The per-block control snapshot every voice reads. Filled once per block; lfoValue,
+// pitchFactor and baseCutoff are refreshed every sample before the voices run.
 struct VoiceControls
 {
     double lfoValue = 0.0;          // -1..1
+    double pitchFactor = 1.0;       // 2^(vcoModDepth x lfoValue / 12), shared by every voice
     float vcoModDepth = 0.0f;       // LFO-to-pitch depth, semitones
     double manualPulseWidth = 0.5;  // used with the "MAN" source
     int32_t pulseWidthSource = 1;   // 0 "LFO", 1 "MAN", 2 "ENV"

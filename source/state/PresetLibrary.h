@@ -4,8 +4,9 @@
 
 class KR417Processor;
 
-// The user preset folder and the embedded factory presets. Every operation looks at the
-// folder afresh: there is no index and no cache, so files the user adds or deletes show at once.
+// The user preset folder and the embedded factory presets. Every operation here looks at the
+// folder afresh, so files the user adds or deletes show at once; the program slots keep a
+// listing that follows the folder's changes (PresetFolderListing).
 namespace PresetLibrary
 {
 inline const juce::String fileExtension { ".kr417preset" };

@@ -1,5 +1,5 @@
 #include "dsp/BlockControls.h"
-#include "dsp/FilterCutoff.h"
+#include "dsp/SynthVoice.h"
 #include "dsp/VoiceModel.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TEST (FilterCutoff, EnvelopeAccentLfoAndKeyTrackingMoveItInOctaves)
         controls.vcfModDepth = c.vcfModDepth;
         controls.lfoValue = c.lfoValue;
         controls.keyFollow = c.keyFollow;
-        EXPECT_NEAR (voiceCutoff (voice, c.filterEnvelope, controls) / 300.0, c.ratio, 1.0e-6) << c.what;
+        EXPECT_NEAR (voice.cutoffFor (c.filterEnvelope, controls) / 300.0, c.ratio, 1.0e-6) << c.what;
     }
 }
 
@@ -66,16 +66,17 @@ SteppedSweep sweep (double sampleRate, float cutoffStepKnob, int numSamples)
     const auto controls = prepareBlockControls (p, sampleRate);
     auto v = controls.voice;
     SynthVoice voice;
+    voice.updateForBlock (controls);
     SteppedSweep result;
     for (int i = 0; i < numSamples; ++i)
     {
         v.baseCutoff = 100.0 * std::exp2 (4.0 * i / sampleRate);
-        const double cutoff = voiceCutoff (voice, 0.0f, v);
-        result.followedTheHeldValue = result.followedTheHeldValue && cutoff == voice.steppedCutoff;
-        if (voice.stepCounter == 0)
+        const double cutoff = voice.cutoffFor (0.0f, v);
+        result.followedTheHeldValue = result.followedTheHeldValue && cutoff == voice.cutoffStep.heldCutoff;
+        if (voice.cutoffStep.counter == 0)
         {
             result.takes.push_back (i);
-            result.held.push_back (voice.steppedCutoff);
+            result.held.push_back (voice.cutoffStep.heldCutoff);
         }
     }
     return result;
@@ -118,20 +119,22 @@ TEST (CutoffStep, SwitchingItBackOnTakesAValueAtOnce)
     VoiceParameters p;
     p.model = VoiceModel::bassboy;
     p.bbCutoffStep = 10.0f;
-    auto controls = prepareBlockControls (p, 48000.0).voice;
+    const auto block = prepareBlockControls (p, 48000.0);
+    auto controls = block.voice;
     controls.baseCutoff = 400.0;
     SynthVoice voice;
+    voice.updateForBlock (block);
     for (int i = 0; i < 100; ++i)
-        voiceCutoff (voice, 0.0f, controls);
+        voice.cutoffFor (0.0f, controls);
 
     controls.cutoffStep = 0.0f;
     controls.baseCutoff = 1000.0;
-    EXPECT_DOUBLE_EQ (voiceCutoff (voice, 0.0f, controls), 1000.0);
-    EXPECT_EQ (voice.steppedCutoff, 0.0);
+    EXPECT_DOUBLE_EQ (voice.cutoffFor (0.0f, controls), 1000.0);
+    EXPECT_EQ (voice.cutoffStep.heldCutoff, 0.0);
 
     controls.cutoffStep = 1.0f;
-    EXPECT_DOUBLE_EQ (voiceCutoff (voice, 0.0f, controls), std::exp2 (std::round (std::log2 (1000.0) * 2.0) / 2.0));
-    EXPECT_EQ (voice.stepCounter, 0);
+    EXPECT_DOUBLE_EQ (voice.cutoffFor (0.0f, controls), std::exp2 (std::round (std::log2 (1000.0) * 2.0) / 2.0));
+    EXPECT_EQ (voice.cutoffStep.counter, 0);
 }
 
 TEST (CutoffStep, OnlyTheBassboySteps)
@@ -143,8 +146,8 @@ TEST (CutoffStep, OnlyTheBassboySteps)
     {
         controls.model = model;
         SynthVoice voice;
-        EXPECT_DOUBLE_EQ (voiceCutoff (voice, 0.0f, controls), 1000.0);
-        EXPECT_EQ (voice.steppedCutoff, 0.0);
+        EXPECT_DOUBLE_EQ (voice.cutoffFor (0.0f, controls), 1000.0);
+        EXPECT_EQ (voice.cutoffStep.heldCutoff, 0.0);
     }
 }
 } // namespace

@@ -1,6 +1,5 @@
 #include "FilterResponse.h"
 
-#include "dsp/BlockControls.h"
 #include "dsp/LadderFilter.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +11,23 @@ namespace
 {
 constexpr double rate = 48000.0;
 
+// The voice hands the ladder its resonance knob plus twice the accent.
 struct Ladder
 {
-    Ladder (float resonance, double accent)
+    Ladder (float resonance, double accent) : resonanceIndex (static_cast<float> (resonance + 2.0 * accent))
     {
-        controls.resonance = resonance;
-        controls.sampleRate = rate;
-        voice.accent = accent;
+        ladder.prepare (rate);
     }
+
+    float process (float x, double cutoff) { return ladder.process (x, cutoff, resonanceIndex); }
 
     double gainAt (double frequency, double cutoff)
     {
-        return measuredGain ([&] (float x) { return processLadderFilter (voice, x, cutoff, controls); }, frequency, rate);
+        return measuredGain ([&] (float x) { return process (x, cutoff); }, frequency, rate);
     }
 
-    SynthVoice voice;
-    VoiceControls controls;
+    LadderFilter ladder;
+    float resonanceIndex;
 };
 
 // The accent adds twice its amount to the resonance index; the feedback tops out at 2.2. The
@@ -52,7 +52,7 @@ TEST (LadderFilter, FeedbackFollowsResonanceAndAccent)
     {
         Ladder ladder (c.resonance, c.accent);
         const double lowGain = ladder.gainAt (20.0, 2000.0);
-        EXPECT_NEAR (ladder.voice.ladderK, c.feedback, 1.0e-6) << "resonance " << c.resonance << " accent " << c.accent;
+        EXPECT_NEAR (ladder.ladder.k, c.feedback, 1.0e-6) << "resonance " << c.resonance << " accent " << c.accent;
         EXPECT_NEAR (lowGain, 1.0 / (1.0 + c.feedback), 0.005) << "resonance " << c.resonance << " accent " << c.accent;
         EXPECT_NEAR (ladder.gainAt (2000.0, 2000.0), 1.0 / (4.0 - c.feedback), 0.005) << "at the cutoff";
     }
@@ -82,19 +82,20 @@ TEST (LadderFilter, CutoffIsHeldBetween5HzAndJustBelowNyquist)
     for (const auto& c : cases)
     {
         Ladder ladder (0.0f, 0.0);
-        const float y = processLadderFilter (ladder.voice, 0.5f, c.cutoff, ladder.controls);
+        const float y = ladder.process (0.5f, c.cutoff);
         EXPECT_TRUE (std::isfinite (y));
-        EXPECT_NEAR (ladder.voice.ladderG, std::tan (3.14159265358979323846 * c.heldAt / rate), 1.0e-9) << c.cutoff;
+        const double held = std::tan (3.14159265358979323846 * c.heldAt / rate);
+        EXPECT_NEAR (ladder.ladder.g(), held, held * 1.0e-8) << c.cutoff;
     }
 }
 
 TEST (LadderFilter, NonFiniteStateIsClearedAndTheSampleSilenced)
 {
     Ladder ladder (5.0f, 0.0);
-    ladder.voice.ladderState[2] = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ (processLadderFilter (ladder.voice, 0.5f, 1000.0, ladder.controls), 0.0f);
-    for (const double s : ladder.voice.ladderState)
+    ladder.ladder.state[2] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (ladder.process (0.5f, 1000.0), 0.0f);
+    for (const double s : ladder.ladder.state)
         EXPECT_EQ (s, 0.0);
-    EXPECT_NE (processLadderFilter (ladder.voice, 0.5f, 1000.0, ladder.controls), 0.0f) << "and plays on";
+    EXPECT_NE (ladder.process (0.5f, 1000.0), 0.0f) << "and plays on";
 }
 } // namespace

@@ -1,6 +1,5 @@
 #include "FilterResponse.h"
 
-#include "dsp/BlockControls.h"
 #include "dsp/PoleCascadeFilter.h"
 #include "dsp/VoiceModel.h"
 
@@ -17,23 +16,21 @@ constexpr double rate = 48000.0;
 
 struct Cascade
 {
-    Cascade (int model, float resonance, double accent = 0.0)
+    Cascade (int model, float resonance, double accentAmount = 0.0) : accent (accentAmount)
     {
-        VoiceParameters p;
-        p.model = static_cast<float> (model);
-        p.vcfRes = resonance;
-        controls = prepareBlockControls (p, rate).voice;
-        updateVoiceForBlock (voice, prepareBlockControls (p, rate));
-        voice.accent = accent;
+        filter.prepare (rate);
+        filter.setUp (model, resonance);
     }
+
+    float process (float x, double cutoff) { return filter.process (x, cutoff, accent); }
 
     double gainAt (double frequency, double cutoff)
     {
-        return measuredGain ([&] (float x) { return processPoleCascadeFilter (voice, x, cutoff, controls); }, frequency, rate);
+        return measuredGain ([&] (float x) { return process (x, cutoff); }, frequency, rate);
     }
 
-    SynthVoice voice;
-    VoiceControls controls;
+    PoleCascadeFilter filter;
+    double accent;
 };
 
 double highpassMagnitude (double f) { return onePoleHighpassMagnitude (f, 55.0, rate); }
@@ -133,9 +130,9 @@ TEST (PoleCascadeFilter, AccentedResonanceIndexClampsAtTen)
     for (const auto& c : cases)
     {
         Cascade cascade (c.model, c.resonance, c.accent);
-        const float y = processPoleCascadeFilter (cascade.voice, 0.25f, 500.0, cascade.controls);
-        EXPECT_NEAR (decibels (cascade.voice.peakGain), c.peakDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
-        EXPECT_NEAR (decibels (cascade.voice.shelfGain), c.shelfDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
+        const float y = cascade.process (0.25f, 500.0);
+        EXPECT_NEAR (decibels (cascade.filter.peakShelf.peakGain), c.peakDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
+        EXPECT_NEAR (decibels (cascade.filter.peakShelf.shelfGain), c.shelfDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
         EXPECT_TRUE (std::isfinite (y));
     }
 }
@@ -143,9 +140,10 @@ TEST (PoleCascadeFilter, AccentedResonanceIndexClampsAtTen)
 TEST (PoleCascadeFilter, BassboyThirdPoleStopsBelowNyquist)
 {
     Cascade cascade (VoiceModel::bassboy, 0.0f);
-    processPoleCascadeFilter (cascade.voice, 0.1f, 1000.0, cascade.controls);
-    EXPECT_NEAR (cascade.voice.poleG[2], std::tan (3.14159265358979323846 * 0.45), 1.0e-9);
-    EXPECT_NEAR (cascade.voice.poleG[0], std::tan (3.14159265358979323846 * 1000.0 / rate), 1.0e-12);
+    cascade.process (0.1f, 1000.0);
+    const double highest = std::tan (3.14159265358979323846 * 0.45);
+    EXPECT_NEAR (cascade.filter.poles.g (2), highest, highest * 1.0e-8);
+    EXPECT_NEAR (cascade.filter.poles.g (0), std::tan (3.14159265358979323846 * 1000.0 / rate), 1.0e-12);
 }
 
 TEST (PoleCascadeFilter, NonFiniteStatesAreClearedGroupByGroup)
@@ -153,21 +151,21 @@ TEST (PoleCascadeFilter, NonFiniteStatesAreClearedGroupByGroup)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     {
         Cascade cascade (VoiceModel::tb303, 5.0f);
-        cascade.voice.poleState[1] = nan;
-        const float y = processPoleCascadeFilter (cascade.voice, 0.5f, 500.0, cascade.controls);
+        cascade.filter.poles.state[1] = nan;
+        const float y = cascade.process (0.5f, 500.0);
         EXPECT_TRUE (std::isfinite (y));
-        for (const double s : cascade.voice.poleState)
+        for (const double s : cascade.filter.poles.state)
             EXPECT_EQ (s, 0.0);
     }
     {
         Cascade cascade (VoiceModel::bassboy, 5.0f);
-        cascade.voice.peakState[0] = nan;
-        cascade.voice.poleState = { 0.1, 0.1, 0.1 };
-        EXPECT_EQ (processPoleCascadeFilter (cascade.voice, 0.5f, 500.0, cascade.controls), 0.0f);
-        EXPECT_EQ (cascade.voice.peakState[0], 0.0);
-        EXPECT_EQ (cascade.voice.peakState[1], 0.0);
-        EXPECT_EQ (cascade.voice.shelfState, 0.0);
-        EXPECT_NE (cascade.voice.poleState[0], 0.0) << "the cascade keeps its state";
+        cascade.filter.peakShelf.peakState[0] = nan;
+        cascade.filter.poles.state = { 0.1, 0.1, 0.1 };
+        EXPECT_EQ (cascade.process (0.5f, 500.0), 0.0f);
+        EXPECT_EQ (cascade.filter.peakShelf.peakState[0], 0.0);
+        EXPECT_EQ (cascade.filter.peakShelf.peakState[1], 0.0);
+        EXPECT_EQ (cascade.filter.peakShelf.shelfState, 0.0);
+        EXPECT_NE (cascade.filter.poles.state[0], 0.0) << "the cascade keeps its state";
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "dsp/BlockControls.h"
+#include "dsp/SynthVoice.h"
 #include "dsp/VoiceModel.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST (VoiceBlockUpdate, EachModelHasItsOwnDecayLawOnBothEnvelopes)
     for (const auto& c : cases)
     {
         SynthVoice voice;
-        updateVoiceForBlock (voice, controlsFor (c.model, 0.0f, c.decayKnob));
+        voice.updateForBlock (controlsFor (c.model, 0.0f, c.decayKnob));
         EXPECT_NEAR (decayTimeConstant (voice.ampEnv), c.tau, c.tau * 0.002) << "model " << c.model << " decay " << c.decayKnob;
         EXPECT_NEAR (decayTimeConstant (voice.filterEnv), c.tau, c.tau * 0.002) << "model " << c.model << " decay " << c.decayKnob;
     }
@@ -77,7 +78,7 @@ TEST (VoiceBlockUpdate, Tb303AndBassboyFilterEnvelopeSnapsOpen)
     for (const int model : { int { VoiceModel::mc202 }, int { VoiceModel::bassboy }, int { VoiceModel::tb303 } })
     {
         SynthVoice voice;
-        updateVoiceForBlock (voice, controlsFor (model, 10.0f, 5.0f));
+        voice.updateForBlock (controlsFor (model, 10.0f, 5.0f));
         EXPECT_NEAR (secondsFromSilenceToFull (voice.ampEnv), 1.62, 0.01) << "the amplitude follows env_a on model " << model;
         const double filterAttack = secondsFromSilenceToFull (voice.filterEnv);
         if (model == VoiceModel::mc202)
@@ -93,7 +94,7 @@ TEST (VoiceBlockUpdate, GateModeReachesTheAmplitudeEnvelopeOnly)
     controls.envelope.gateMode = true;
     SynthVoice voice;
     voice.filterEnv.gateMode = true;
-    updateVoiceForBlock (voice, controls);
+    voice.updateForBlock (controls);
     EXPECT_TRUE (voice.ampEnv.gateMode);
     EXPECT_FALSE (voice.filterEnv.gateMode);
 }
@@ -101,14 +102,14 @@ TEST (VoiceBlockUpdate, GateModeReachesTheAmplitudeEnvelopeOnly)
 TEST (VoiceBlockUpdate, PoleSpacingFollowsTheModel)
 {
     SynthVoice voice;
-    updateVoiceForBlock (voice, controlsFor (VoiceModel::tb303, 0.0f, 5.0f));
-    EXPECT_EQ (voice.poleRatio[0], 1.8);
-    EXPECT_EQ (voice.poleRatio[1], 4.0);
-    updateVoiceForBlock (voice, controlsFor (VoiceModel::bassboy, 0.0f, 5.0f));
-    EXPECT_EQ (voice.poleRatio[0], 1.0);
-    EXPECT_EQ (voice.poleRatio[1], 60.0);
-    updateVoiceForBlock (voice, controlsFor (VoiceModel::mc202, 0.0f, 5.0f));
-    EXPECT_EQ (voice.poleRatio[1], 60.0) << "the ladder leaves the spacing alone";
+    voice.updateForBlock (controlsFor (VoiceModel::tb303, 0.0f, 5.0f));
+    EXPECT_EQ (voice.cascadeFilter.poles.spacing[0], 1.8);
+    EXPECT_EQ (voice.cascadeFilter.poles.spacing[1], 4.0);
+    voice.updateForBlock (controlsFor (VoiceModel::bassboy, 0.0f, 5.0f));
+    EXPECT_EQ (voice.cascadeFilter.poles.spacing[0], 1.0);
+    EXPECT_EQ (voice.cascadeFilter.poles.spacing[1], 60.0);
+    voice.updateForBlock (controlsFor (VoiceModel::mc202, 0.0f, 5.0f));
+    EXPECT_EQ (voice.cascadeFilter.poles.spacing[1], 60.0) << "the ladder leaves the spacing alone";
 }
 
 TEST (VoiceBlockUpdate, RepairsRunawayFilterStatesAndPitch)
@@ -120,23 +121,23 @@ TEST (VoiceBlockUpdate, RepairsRunawayFilterStatesAndPitch)
         std::function<void (SynthVoice&)> spoil;
         std::function<bool (const SynthVoice&)> repaired;
     };
-    auto polesZero = [] (const SynthVoice& v) { return v.poleState[0] == 0.0 && v.poleState[1] == 0.0 && v.poleState[2] == 0.0; };
-    auto peakZero = [] (const SynthVoice& v) { return v.peakState[0] == 0.0 && v.peakState[1] == 0.0 && v.shelfState == 0.0; };
+    auto polesZero = [] (const SynthVoice& v) { return v.cascadeFilter.poles.state[0] == 0.0 && v.cascadeFilter.poles.state[1] == 0.0 && v.cascadeFilter.poles.state[2] == 0.0; };
+    auto peakZero = [] (const SynthVoice& v) { return v.cascadeFilter.peakShelf.peakState[0] == 0.0 && v.cascadeFilter.peakShelf.peakState[1] == 0.0 && v.cascadeFilter.peakShelf.shelfState == 0.0; };
     auto ladderZero = [] (const SynthVoice& v)
-    { return v.ladderState[0] == 0.0 && v.ladderState[1] == 0.0 && v.ladderState[2] == 0.0 && v.ladderState[3] == 0.0; };
+    { return v.ladder.state[0] == 0.0 && v.ladder.state[1] == 0.0 && v.ladder.state[2] == 0.0 && v.ladder.state[3] == 0.0; };
     auto atNote = [] (const SynthVoice& v) { return v.frequency == v.targetFrequency; };
 
     const Case cases[] = {
-        { "pole state beyond 100", [] (SynthVoice& v) { v.poleState = { 1.0, -100.5, 1.0 }; }, polesZero },
-        { "pole state NaN", [&] (SynthVoice& v) { v.poleState = { 1.0, 1.0, nan }; }, polesZero },
-        { "pole state at 100 is kept", [] (SynthVoice& v) { v.poleState = { 100.0, 1.0, 1.0 }; },
-          [] (const SynthVoice& v) { return v.poleState[0] == 100.0; } },
-        { "peak state beyond 100", [] (SynthVoice& v) { v.peakState = { 1.0, 101.0 }; v.shelfState = 1.0; }, peakZero },
-        { "shelf state NaN", [&] (SynthVoice& v) { v.peakState = { 1.0, 1.0 }; v.shelfState = nan; }, peakZero },
-        { "large but finite shelf state is kept", [] (SynthVoice& v) { v.shelfState = 500.0; },
-          [] (const SynthVoice& v) { return v.shelfState == 500.0; } },
-        { "ladder state infinite", [] (SynthVoice& v) { v.ladderState = { 1.0, 1.0, 1.0, std::numeric_limits<double>::infinity() }; }, ladderZero },
-        { "ladder state beyond 100", [] (SynthVoice& v) { v.ladderState = { -200.0, 1.0, 1.0, 1.0 }; }, ladderZero },
+        { "pole state beyond 100", [] (SynthVoice& v) { v.cascadeFilter.poles.state = { 1.0, -100.5, 1.0 }; }, polesZero },
+        { "pole state NaN", [&] (SynthVoice& v) { v.cascadeFilter.poles.state = { 1.0, 1.0, nan }; }, polesZero },
+        { "pole state at 100 is kept", [] (SynthVoice& v) { v.cascadeFilter.poles.state = { 100.0, 1.0, 1.0 }; },
+          [] (const SynthVoice& v) { return v.cascadeFilter.poles.state[0] == 100.0; } },
+        { "peak state beyond 100", [] (SynthVoice& v) { v.cascadeFilter.peakShelf.peakState = { 1.0, 101.0 }; v.cascadeFilter.peakShelf.shelfState = 1.0; }, peakZero },
+        { "shelf state NaN", [&] (SynthVoice& v) { v.cascadeFilter.peakShelf.peakState = { 1.0, 1.0 }; v.cascadeFilter.peakShelf.shelfState = nan; }, peakZero },
+        { "large but finite shelf state is kept", [] (SynthVoice& v) { v.cascadeFilter.peakShelf.shelfState = 500.0; },
+          [] (const SynthVoice& v) { return v.cascadeFilter.peakShelf.shelfState == 500.0; } },
+        { "ladder state infinite", [] (SynthVoice& v) { v.ladder.state = { 1.0, 1.0, 1.0, std::numeric_limits<double>::infinity() }; }, ladderZero },
+        { "ladder state beyond 100", [] (SynthVoice& v) { v.ladder.state = { -200.0, 1.0, 1.0, 1.0 }; }, ladderZero },
         { "frequency NaN", [&] (SynthVoice& v) { v.frequency = nan; }, atNote },
         { "frequency below 8 Hz", [] (SynthVoice& v) { v.frequency = 7.9; }, atNote },
         { "frequency above 8 kHz", [] (SynthVoice& v) { v.frequency = 8000.5; }, atNote },
@@ -148,7 +149,7 @@ TEST (VoiceBlockUpdate, RepairsRunawayFilterStatesAndPitch)
         SynthVoice voice;
         voice.targetFrequency = 220.0;
         c.spoil (voice);
-        updateVoiceForBlock (voice, controlsFor (VoiceModel::tb303, 0.0f, 5.0f));
+        voice.updateForBlock (controlsFor (VoiceModel::tb303, 0.0f, 5.0f));
         EXPECT_TRUE (c.repaired (voice)) << c.what;
     }
 }

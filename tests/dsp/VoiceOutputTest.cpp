@@ -71,9 +71,9 @@ TEST (VoiceOutput, NonFiniteSampleIsSilencedAndClearsTheFilters)
         rig.renderFrozen (2000);
         rig.voice.vcaGain = 1.0e300; // the sample overflows a float
         EXPECT_EQ (rig.voice.renderSample (rig.controls.voice), 0.0f) << "model " << model;
-        for (const double s : rig.voice.ladderState)
+        for (const double s : rig.voice.ladder.state)
             EXPECT_EQ (s, 0.0);
-        for (const double s : rig.voice.poleState)
+        for (const double s : rig.voice.cascadeFilter.poles.state)
             EXPECT_EQ (s, 0.0);
     }
 }

@@ -48,7 +48,7 @@ struct VoiceRig
         out.reserve (static_cast<size_t> (numSamples));
         while (static_cast<int> (out.size()) < numSamples)
         {
-            updateVoiceForBlock (voice, controls);
+            voice.updateForBlock (controls);
             const int n = std::min (blockSize, numSamples - static_cast<int> (out.size()));
             for (int i = 0; i < n; ++i)
                 out.push_back (voice.renderSample (controls.voice));
@@ -58,7 +58,7 @@ struct VoiceRig
 
     void startBlock()
     {
-        updateVoiceForBlock (voice, controls);
+        voice.updateForBlock (controls);
         modulation.beginBlock (controls);
     }
 

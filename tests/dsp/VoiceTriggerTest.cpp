@@ -159,10 +159,10 @@ TEST (VoiceTrigger, ResetForPlaybackDropsTheNoteAndFilterStatesOnly)
     VoiceRig rig (sustainedTone (VoiceModel::tb303), rate);
     rig.trigger (60, false, true);
     rig.renderFrozen (500);
-    rig.voice.ladderState = { 1.0, 2.0, 3.0, 4.0 };
+    rig.voice.ladder.state = { 1.0, 2.0, 3.0, 4.0 };
     const double phase = rig.voice.oscPhase;
     const double gain = rig.voice.vcaGain;
-    const double peak = rig.voice.peakState[0];
+    const double peak = rig.voice.cascadeFilter.peakShelf.peakState[0];
     const auto stage = rig.voice.ampEnv.stage;
 
     rig.voice.resetForPlayback();
@@ -170,13 +170,13 @@ TEST (VoiceTrigger, ResetForPlaybackDropsTheNoteAndFilterStatesOnly)
     EXPECT_EQ (rig.voice.note, -1);
     EXPECT_EQ (rig.voice.frequency, 65.41);
     EXPECT_EQ (rig.voice.targetFrequency, 65.41);
-    for (const double s : rig.voice.ladderState)
+    for (const double s : rig.voice.ladder.state)
         EXPECT_EQ (s, 0.0);
-    for (const double s : rig.voice.poleState)
+    for (const double s : rig.voice.cascadeFilter.poles.state)
         EXPECT_EQ (s, 0.0);
     EXPECT_EQ (rig.voice.oscPhase, phase);
     EXPECT_EQ (rig.voice.vcaGain, gain);
-    EXPECT_EQ (rig.voice.peakState[0], peak);
+    EXPECT_EQ (rig.voice.cascadeFilter.peakShelf.peakState[0], peak);
     EXPECT_EQ (rig.voice.ampEnv.stage, stage);
 }
 } // namespace

@@ -1,3 +1,5 @@
+#include "AllocationCounter.h"
+
 #include "sequencer/PatternBanks.h"
 #include "sequencer/SequencerStep.h"
 #include "sequencer/StepClock.h"
@@ -5,53 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
-// Counts heap allocations made while a test has armed the counter. Replacing the global
-// allocation functions affects the whole test program, but only counting is added.
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The replaced operator new above takes its memory from malloc, so free is the matching
-// release; GCC cannot see that once it inlines callers' new into these, and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-#pragma GCC diagnostic pop
-
-namespace
-{
-
-class AllocationCounter
-{
-public:
-    AllocationCounter() { allocations = 0; counting = true; }
-    ~AllocationCounter() { counting = false; }
-    int count() const { return allocations.load(); }
-};
-
 TEST (AudioThreadWork, TheCounterSeesAllocations)
 {
-    AllocationCounter counter;
-    std::vector<int> probe (10);
-    EXPECT_GE (counter.count(), 1);
-    EXPECT_EQ (probe.size(), 10u);
+    {
+        AllocationCounter counter;
+        std::vector<int> probe (10);
+        EXPECT_GE (counter.count(), 1) << "operator new";
+        EXPECT_EQ (probe.size(), 10u);
+    }
+    if (AllocationCounter::countsMalloc)
+    {
+        AllocationCounter counter;
+        void* volatile raw = std::malloc (16);
+        EXPECT_GE (counter.count(), 1) << "malloc, as the framework's containers allocate";
+        std::free (raw);
+    }
 }
 
 TEST (AudioThreadWork, GenerationAndPlaybackAllocateNothing)

@@ -69,7 +69,7 @@ TEST (NonFiniteState, APresetWithANanDelayLoadedByProgramChangePlaysFinite)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
     processor.processBlock (buffer, midi);
-    processor.handleUpdateNowIfNeeded();
+    processor.loadPendingProgram();
     ASSERT_EQ (processor.programChangeName, "0 Nan Delay");
 
     midi.clear();

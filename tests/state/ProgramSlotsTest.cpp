@@ -13,7 +13,7 @@ void sendProgramChange (KR417Processor& processor, int program)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
     processor.processBlock (buffer, midi);
-    processor.handleUpdateNowIfNeeded();
+    processor.loadPendingProgram(); // the message thread's turn
 }
 
 float volumeOf (KR417Processor& processor) { return processor.parameters.getRawParameterValue ("volume")->load(); }
@@ -36,7 +36,7 @@ TEST (ProgramSlots, NamesFollowTheSortedFolderAndEndInADash)
     EXPECT_EQ (processor.getProgramName (127), "-");
     EXPECT_EQ (processor.getProgramName (-1), "-");
 
-    // Every call looks at the folder again.
+    // A change to the folder shows at the next call.
     home.presetFolder().deleteRecursively();
     home.presetFolder().createDirectory();
     for (const auto* name : { "c", "B", "a" })
@@ -44,6 +44,46 @@ TEST (ProgramSlots, NamesFollowTheSortedFolderAndEndInADash)
     EXPECT_EQ (processor.getProgramName (1), "B");
     EXPECT_EQ (processor.getProgramName (3), "-");
     EXPECT_EQ (processor.getNumPrograms(), 128);
+}
+
+// Hosts ask for all 128 names at once: the folder is listed again only when its modification
+// time says it may have changed. Setting that time by hand shows which listing a name came from.
+TEST (ProgramSlots, TheFolderIsListedAgainOnlyWhenItMayHaveChanged)
+{
+    TemporaryHome home;
+    KR417Processor processor;
+    const auto folder = home.presetFolder();
+    const auto addPreset = [&folder] (const char* name)
+    { ASSERT_TRUE (folder.getChildFile (juce::String (name) + ".kr417preset").create()); };
+
+    // Listed well after the folder's last change: that listing stands while the time stays.
+    const auto settled = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10.0);
+    ASSERT_TRUE (folder.setLastModificationTime (settled));
+    EXPECT_EQ (processor.getProgramName (0), "101 Vibes");
+    addPreset ("000 First");
+    ASSERT_TRUE (folder.setLastModificationTime (settled));
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (processor.getProgramName (0), "101 Vibes") << "listed again without a sign of change";
+
+    // A new time shows the change.
+    ASSERT_TRUE (folder.setLastModificationTime (juce::Time::getCurrentTime()));
+    EXPECT_EQ (processor.getProgramName (0), "000 First");
+
+    // Listed before the change's time is safely past (the file system may stamp whole seconds,
+    // and its clock may run ahead): a later change with the same time still shows.
+    const auto ahead = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (30.0);
+    ASSERT_TRUE (folder.setLastModificationTime (ahead));
+    EXPECT_EQ (processor.getProgramName (0), "000 First");
+    addPreset ("00 Earlier");
+    ASSERT_TRUE (folder.setLastModificationTime (ahead));
+    EXPECT_EQ (processor.getProgramName (0), "00 Earlier");
+
+    // A program change loads from the same listing.
+    ASSERT_TRUE (folder.getChildFile ("00 Earlier.kr417preset")
+                     .replaceWithText (folder.getChildFile ("Bubblin.kr417preset").loadFileAsString()));
+    processor.prepareToPlay (48000.0, 32);
+    sendProgramChange (processor, 0);
+    EXPECT_EQ (processor.programChangeName, "00 Earlier");
 }
 
 TEST (ProgramSlots, MidiProgramChangeReloadsTheCurrentNumberWhileTheHostsSelectionDoesNot)

@@ -109,8 +109,9 @@ int renderToWav (KR417Processor& processor, const RenderPlan& plan, MidiInput* m
 {
     SignalStats stats;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
-    const auto rendered = renderAudio (processor, plan, midi,
-                                       [&wav] (const auto& block, int n) { return wav.write (block, n); }, stats);
+    const auto rendered = renderAudio (
+        processor, plan, midi, [&wav] (const auto& block, int n) { return wav.write (block, n); }, stats,
+        [&processor] { processor.loadPendingProgram(); });
     const double wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
 
     if (rendered.failed())

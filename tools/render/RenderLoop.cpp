@@ -25,7 +25,7 @@ void processEmptyBlock (juce::AudioProcessor& processor, int channels)
 }
 
 juce::Result renderAudio (juce::AudioProcessor& processor, const RenderPlan& plan, MidiInput* midi,
-                          const BlockSink& sink, SignalStats& stats)
+                          const BlockSink& sink, SignalStats& stats, const BetweenBlocks& betweenBlocks)
 {
     SimulatedTransport transport (plan.bpm, plan.startPpq, plan.sampleRate);
     BlockSizes blockSizes (plan.blockSize, plan.randomBlocks, plan.seed);
@@ -48,8 +48,8 @@ juce::Result renderAudio (juce::AudioProcessor& processor, const RenderPlan& pla
             midi->fillBlock (midiBlock, done, n);
 
         processor.processBlock (block, midiBlock);
-        if (auto* updater = dynamic_cast<juce::AsyncUpdater*> (&processor))
-            updater->handleUpdateNowIfNeeded();
+        if (betweenBlocks)
+            betweenBlocks();
 
         stats.add (block, n);
         result = sink (block, n);

@@ -32,8 +32,11 @@ juce::Result prepareProcessor (juce::AudioProcessor& processor, const RenderPlan
 // as at the start of any block, without playing anything.
 void processEmptyBlock (juce::AudioProcessor& processor, int channels);
 
+// Message-thread work a host would do between blocks, such as loading a program the MIDI asked for.
+using BetweenBlocks = std::function<void()>;
+
 // Plays plan.totalSamples through the prepared processor with a playing transport, feeding
-// midi (may be null) and handing every block to sink. Program changes in the MIDI are loaded
-// right after their block, as a host's message thread would soon after.
+// midi (may be null) and handing every block to sink. betweenBlocks (may be empty) runs right
+// after every block, as a host's message thread would soon after.
 juce::Result renderAudio (juce::AudioProcessor& processor, const RenderPlan& plan, MidiInput* midi,
-                          const BlockSink& sink, SignalStats& stats);
+                          const BlockSink& sink, SignalStats& stats, const BetweenBlocks& betweenBlocks = {});

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks and prints each figure next to its target.
+
+Usage: figures.py BUILD_DIR
+
+- Voice: CPU time of one voice per model playing an acid line, over the bare reference voice
+  measured in the same run (the lowest of several repetitions each, as the machine is shared).
+- Whole processor: instructions per output frame under valgrind's callgrind, from the
+  difference between a 6-bar and a 2-bar render of kr417-render, so start-up work cancels.
+- Heap: valgrind's massif peak of a render over the peak of the same tool printing its help,
+  which starts the framework but no processor.
+- The editor benchmark's times, which have no target.
+"""
+
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+
+VOICE_TARGET = 2.0
+STARTUP_LOOP_TARGET = 800
+POLY_LOOP_TARGET = 4500
+HEAP_TARGET_MB = 4.0
+MODEL_NAMES = {"0": "MC-202", "1": "Bassboy", "2": "TB-303"}
+
+
+def say(line=""):
+    print(line, flush=True)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs)
+
+
+def voice_ratios(build, scratch):
+    out = os.path.join(scratch, "voice.json")
+    run([os.path.join(build, "bench", "kr417_voice_benchmark"), "--benchmark_repetitions=7",
+         "--benchmark_min_time=0.2", "--benchmark_out=" + out, "--benchmark_out_format=json"])
+    fastest = {}
+    for entry in json.load(open(out))["benchmarks"]:
+        if entry.get("run_type") == "iteration":
+            name = entry["run_name"]
+            fastest[name] = min(fastest.get(name, float("inf")), entry["cpu_time"])
+    reference = fastest.pop("referenceVoice")
+    return {MODEL_NAMES[name.rsplit(":", 1)[1]]: time / reference for name, time in sorted(fastest.items())}
+
+
+def chord_midi_file(path, bars):
+    """Six-note chords struck every quarter note, held for three quarters of it, velocities
+    alternating above and below the accent threshold: six voices sounding all the time."""
+    ticks_per_quarter = 960
+    notes = [36, 43, 48, 51, 55, 60]
+    events = []
+    for beat in range(int(bars * 4)):
+        start = beat * ticks_per_quarter
+        velocity = 110 if beat % 2 == 0 else 90
+        for note in notes:
+            events.append((start, 0x90, note, velocity))
+            events.append((start + ticks_per_quarter * 3 // 4, 0x80, note, 0))
+    events.sort(key=lambda e: (e[0], e[1] != 0x80))
+    track = bytearray()
+    now = 0
+    for time, status, note, velocity in events:
+        delta = time - now
+        now = time
+        quantity = bytearray([delta & 0x7F])
+        delta >>= 7
+        while delta:
+            quantity.insert(0, 0x80 | (delta & 0x7F))
+            delta >>= 7
+        track += quantity + bytes([status, note, velocity])
+    track += b"\x00\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks_per_quarter))
+        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
+def callgrind_instructions(render, arguments, scratch, tag):
+    out = os.path.join(scratch, "callgrind." + tag)
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, render] + arguments)
+    with open(out) as f:
+        for line in f:
+            if line.startswith("summary:") or line.startswith("totals:"):
+                return int(line.split()[1])
+    raise RuntimeError("no instruction total in " + out)
+
+
+def instructions_per_frame(render, arguments, scratch, tag, sample_rate=48000, bpm=120):
+    def render_bars(bars):
+        wav = os.path.join(scratch, "%s-%d.wav" % (tag, bars))
+        return callgrind_instructions(render, arguments + ["--bars", str(bars), "--seed", "417", "-o", wav],
+                                      scratch, "%s-%d" % (tag, bars))
+    frames_per_bar = 4 * 60.0 / bpm * sample_rate
+    return (render_bars(6) - render_bars(2)) / (4 * frames_per_bar)
+
+
+def massif_peak_bytes(render, arguments, scratch, tag):
+    out = os.path.join(scratch, "massif." + tag)
+    run(["valgrind", "--tool=massif", "--massif-out-file=" + out, render] + arguments)
+    peak = 0
+    with open(out) as f:
+        for line in f:
+            match = re.match(r"mem_heap_B=(\d+)", line)
+            if match:
+                peak = max(peak, int(match.group(1)))
+    return peak
+
+
+def verdict(value, target):
+    return "met" if value <= target else "NOT MET"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    render = os.path.join(build, "kr417-render")
+    scratch = tempfile.mkdtemp(prefix="kr417-bench-")
+    os.environ["HOME"] = scratch  # the render tool unpacks its preset folder here
+
+    say("One voice playing an acid line, CPU time over the reference voice (target <= %.1f):" % VOICE_TARGET)
+    for model, ratio in voice_ratios(build, scratch).items():
+        say("  %-8s %5.2f x   %s" % (model, ratio, verdict(ratio, VOICE_TARGET)))
+
+    say("\nWhole processor under callgrind, instructions per output frame (6-bar minus 2-bar render):")
+    startup = ["--preset", "303 Subtle Acc", "--bpm", "120"]
+    value = instructions_per_frame(render, startup, scratch, "startup")
+    say("  start-up loop (\"303 Subtle Acc\", 120 bpm)          %6.0f   target <= %d   %s"
+        % (value, STARTUP_LOOP_TARGET, verdict(value, STARTUP_LOOP_TARGET)))
+
+    chords = os.path.join(scratch, "six-note-chords.mid")
+    chord_midi_file(chords, 6)
+    poly = ["--preset", "303 Subtle Acc", "--bpm", "120", "--midi", chords, "--set", "model=TB-303",
+            "--set", "poly=on", "--set", "seq_on=off", "--set", "fx_on=on", "--set", "del_mix=5",
+            "--set", "rev_mix=5"]
+    value = instructions_per_frame(render, poly, scratch, "poly")
+    say("  six TB-303 voices in poly, delay and reverb on     %6.0f   target <= %d   %s"
+        % (value, POLY_LOOP_TARGET, verdict(value, POLY_LOOP_TARGET)))
+
+    say("\nHeap under massif (peak of a 6-bar render over the framework alone):")
+    baseline = massif_peak_bytes(render, ["--help"], scratch, "baseline")
+    rendering = massif_peak_bytes(render, startup + ["--bars", "6", "--seed", "417", "-o",
+                                                     os.path.join(scratch, "massif.wav")], scratch, "render")
+    extra = (rendering - baseline) / (1024.0 * 1024.0)
+    say("  framework %.2f MB, render %.2f MB: processor and render %.2f MB   target <= %.1f MB   %s"
+        % (baseline / 1048576.0, rendering / 1048576.0, extra, HEAP_TARGET_MB, verdict(extra, HEAP_TARGET_MB)))
+
+    editor = os.path.join(build, "bench", "kr417_editor_benchmark")
+    if os.path.exists(editor):
+        say("\nEditor (no target):")
+        say(run([editor]).stdout.rstrip())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dsp/FastMath.h"
+#include "dsp/OnePoleStage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// Resonance without feedback, after the pole cascade: a state-variable band-pass around the
+// peak frequency adds a peak of peakDb with quality Q, and a one-pole low-pass below 0.35 x
+// the peak frequency adds a low shelf of shelfDb.
+class PeakShelfStage
+{
+public:
+    std::array<double, 2> peakState {}; // the band-pass's two integrators
+    double shelfState = 0.0;
+    double peakGain = 1.0;  // linear
+    double shelfGain = 1.0; // linear
+    double damping = 0.11;  // R = 1 / (2Q)
+
+    PeakShelfStage() { prepare (48000.0); }
+
+    // Frequency limits and scale for the rate.
+    void prepare (double sampleRate);
+    void reset();
+    // Once per block: peak states that are not finite or beyond +-100, or a shelf state that is
+    // not finite, start again at 0, all three together.
+    void repairIfRunaway();
+
+    // Once per block, the quality of the peak.
+    void setQuality (double q);
+    // When the resonance index moved: the peak and shelf levels in dB.
+    void setLevels (float peakDb, float shelfDb);
+    // Every sample: the peak frequency, held to 20 Hz .. 0.45 x the rate. The coefficients are
+    // worked out again only when it moved.
+    void setFrequency (double frequency);
+    // One sample; a non-finite result clears the state and gives 0.
+    double process (double input);
+
+    // Makes up half of the shelf's cut: 10^(-shelfDb / 40).
+    double levelCompensation() const { return compensation; }
+    // The prewarped gains of the peak and of the shelf's low-pass, as set by the last setFrequency.
+    double peakG() const { return g; }
+    double shelfG() const { return shelfStageGain / (1.0 - shelfStageGain); }
+
+private:
+    static constexpr double lowestFrequency = 20.0;
+    static constexpr double shelfCornerRatio = 0.35;
+
+    double g = 0.1;
+    double bandPassScale = 1.0 / ((2.0 * 0.11 + 0.1) * 0.1 + 1.0);
+    double shelfStageGain = 0.05 / 1.05; // G = g / (1 + g)
+    double compensation = 1.0;
+    double radiansPerHz = 0.0;
+    double highestFrequency = 0.0;
+    double peakFrequency = -1.0; // the frequency the coefficients were last worked out for
+};
+
+inline void PeakShelfStage::setFrequency (double frequency)
+{
+    const double fp = std::min (std::max (frequency, lowestFrequency), highestFrequency);
+    if (fp == peakFrequency)
+        return;
+    peakFrequency = fp;
+
+    // Both tangents at once. The peak needs g = n / d and 1 / ((2R + g) g + 1), the second
+    // worked out without waiting for the first; the shelf needs G = g / (1 + g).
+    fastmath::Fraction peak {}, shelf {};
+    fastmath::tanFractions (fp * radiansPerHz, std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz, peak, shelf);
+    const auto [n, d] = peak;
+    g = n / d;
+    bandPassScale = d * d / ((2.0 * damping * d + n) * n + d * d);
+    shelfStageGain = shelf.numerator / (shelf.numerator + shelf.denominator);
+}
+
+inline double PeakShelfStage::process (double input)
+{
+    // 2R x bp has unit gain at the centre, so the peak adds exactly peakDb there.
+    auto& c = peakState;
+    const double bp = ((input - c[1]) * g + c[0]) * bandPassScale;
+    const double lp = bp * g + c[1];
+    c[0] = 2.0 * bp - c[0];
+    c[1] = 2.0 * lp - c[1];
+    const double shelfLow = onePoleLowpass (input, shelfState, shelfStageGain);
+    const double out = input + 2.0 * damping * bp * (peakGain - 1.0) + (shelfGain - 1.0) * shelfLow;
+    if (! std::isfinite (out))
+    {
+        reset();
+        return 0.0;
+    }
+    return out;
+}

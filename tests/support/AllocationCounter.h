@@ -1,0 +1,22 @@
+#pragma once
+
+// Counts heap allocations made, on any thread, while one of these is alive. Linking
+// AllocationCounter.cpp into a test program replaces the allocation functions of the whole
+// program: malloc, calloc and realloc (which the framework's containers use) and, through
+// them, operator new. Under a sanitizer, which owns malloc itself, only operator new is counted.
+class AllocationCounter
+{
+public:
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr bool countsMalloc = false;
+#else
+    static constexpr bool countsMalloc = true;
+#endif
+
+    AllocationCounter();
+    ~AllocationCounter();
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
+
+    int count() const;
+};
