@@ -40,7 +40,6 @@ public:
 private:
     static constexpr double lowestCutoff = 5.0;
 
-
     std::array<double, 3> stageGains { 0.1 / 1.1, 0.1 / 1.1, 0.1 / 1.1 }; // G = g / (1 + g)
     double radiansPerHz = 0.0;
     double highestCutoff = 0.0;
