@@ -72,10 +72,11 @@ struct InputFiles
         writeBytes (folder / "no-ticks.mid", midiFileBytes (0xe700, 10)); // 25 frames, 0 ticks per frame
     }
 
-    // Every file's bytes and permissions.
-    std::map<juce::String, std::pair<juce::MemoryBlock, mode_t>> snapshot() const
+    // Every file's bytes and permissions. The bytes are kept as a string: comparing two empty
+    // MemoryBlocks passes a null pointer to memcmp.
+    std::map<juce::String, std::pair<std::string, mode_t>> snapshot() const
     {
-        std::map<juce::String, std::pair<juce::MemoryBlock, mode_t>> contents;
+        std::map<juce::String, std::pair<std::string, mode_t>> contents;
         for (const auto& file : folder.folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
                                                               juce::File::FollowSymlinks::no))
         {
@@ -83,7 +84,10 @@ struct InputFiles
             file.loadFileAsData (bytes);
             struct stat info {};
             ::lstat (file.getFullPathName().toRawUTF8(), &info);
-            contents[file.getFileName()] = { bytes, info.st_mode };
+            contents[file.getFileName()] = { bytes.isEmpty() ? std::string()
+                                                             : std::string (static_cast<const char*> (bytes.getData()),
+                                                                            bytes.getSize()),
+                                             info.st_mode };
         }
         return contents;
     }
