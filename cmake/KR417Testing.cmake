@@ -4,12 +4,22 @@ include(GoogleTest)
 # user's real documents folder.
 set(KR417_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 
+# A test executable labelled "unit" runs in-process and needs none of the plug-in bundles, so the
+# sanitizer builds can build and run only these (the target kr417_unit_tests). Tests that read a
+# built bundle say so with READS_BUNDLES and are labelled "bundles".
 function(kr417_add_test_executable target)
-    add_executable(${target} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "READS_BUNDLES" "" "")
+    add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
     kr417_strict_warnings(${target})
     target_compile_options(${target} PRIVATE -Wno-conversion -Wno-sign-conversion)
+    if(arg_READS_BUNDLES)
+        set(label bundles)
+    else()
+        set(label unit)
+        set_property(GLOBAL APPEND PROPERTY KR417_UNIT_TEST_TARGETS ${target})
+    endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${target}."
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "HOME=${KR417_TEST_HOME}")
+        PROPERTIES ENVIRONMENT "HOME=${KR417_TEST_HOME}" LABELS ${label})
 endfunction()
