@@ -43,12 +43,15 @@ private:
     std::optional<juce::String> previousValue;
 };
 
-// Every file below a folder (hidden ones too, links not followed) with its bytes.
-std::map<std::string, std::size_t> filesBelow (const juce::File& folder)
+// Every file below the home folder (hidden ones too, links not followed) with a hash of its
+// bytes; the dot folders at the top belong to the desktop's libraries (dconf keeps a cache
+// there), not to the instrument.
+std::map<std::string, std::size_t> filesBelow (const juce::File& home)
 {
     std::map<std::string, std::size_t> files;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
-        files[file.getRelativePathFrom (folder).toStdString()] = std::hash<std::string>() (file.loadFileAsString().toStdString());
+    for (const auto& file : home.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        if (const auto name = file.getRelativePathFrom (home); ! name.startsWithChar ('.'))
+            files[name.toStdString()] = std::hash<std::string>() (file.loadFileAsString().toStdString());
     return files;
 }
 
@@ -76,7 +79,7 @@ public:
 
     // A folder that refuses writes, for root too: the tmpfs remounted read-only; without mount
     // rights, the folder's mode (which stops anyone but root). Empty, or why it cannot be had.
-    juce::String makeReadOnly (ScratchDisk& disk, const juce::File& folder)
+    static juce::String makeReadOnly (ScratchDisk& disk, const juce::File& folder)
     {
         if (disk.mounted())
             return disk.makeReadOnly() ? juce::String() : disk.reason();
@@ -321,18 +324,18 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
     const auto before = filesBelow (home.folder);
 
     mouse.click (nextX, nextY);
-    EXPECT_EQ (editor.lcdMessage, c.arrow);
+    EXPECT_EQ (editor.lcdMessage, juce::String (c.arrow));
 
     const auto shownBefore = editor.lcdMessage;
     changeProgramByMidi (0);
     EXPECT_EQ (editor.lcdMessage, *c.programChange != 0 ? juce::String (c.programChange) : shownBefore);
 
     const auto sound = processor.createStateXml();
-    EXPECT_EQ (editor.presets.saveCurrentStateAs (preset ("Mine")), c.saveNew);
-    EXPECT_EQ (editor.presets.saveCurrentStateAs (preset ("303 Driver")), c.saveOver);
+    EXPECT_EQ (editor.presets.saveCurrentStateAs (preset ("Mine")), juce::String (c.saveNew));
+    EXPECT_EQ (editor.presets.saveCurrentStateAs (preset ("303 Driver")), juce::String (c.saveOver));
 
     dragGrabMidi();
-    EXPECT_EQ (editor.lcdMessage, c.drag);
+    EXPECT_EQ (editor.lcdMessage, juce::String (c.drag));
     std::optional<juce::File> dragFile;
     if (c.dragGoes == DragGoes::toTemporaryFolder)
         dragFile = temporary.folder.getChildFile ("kr417_pattern.mid");
@@ -341,9 +344,9 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
     ASSERT_EQ (editor.drags.size(), dragFile ? 1u : 0u);
     if (dragFile)
     {
-        EXPECT_EQ (editor.drags[0], *dragFile);
+        EXPECT_EQ (editor.drags[0].getFullPathName(), dragFile->getFullPathName());
         juce::MemoryBlock written;
-        ASSERT_TRUE (dragFile->loadFileAsData (written));
+        EXPECT_TRUE (dragFile->loadFileAsData (written));
         EXPECT_EQ (written, kr417::patternMidiBytes (processor.currentPatternNotes()));
     }
 
@@ -369,7 +372,9 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
     for (const auto& folder : { juce::File ("/tmp"), juce::File ("/") })
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".kr417_pattern.mid.tmp-*"), 0);
     if (! existedBefore.at (rootDragFile.getFullPathName()))
+    {
         EXPECT_FALSE (rootDragFile.exists()) << "the drag file went to the root folder";
+    }
 
     expectItPlays();
     expectTheEditorWorks();
