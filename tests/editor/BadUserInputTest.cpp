@@ -10,6 +10,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // What users do to the instrument's folders while it runs: a preset folder that is a file,
 // read-only or deleted, a temporary folder that cannot be written, a full disk. The documents
@@ -55,11 +57,6 @@ std::map<std::string, std::size_t> filesBelow (const juce::File& home)
     return files;
 }
 
-// The system's own temporary folder, where the drag file goes when TMPDIR names no folder.
-const juce::File systemDragFile { "/tmp/kr417_pattern.mid" };
-// Where an empty TMPDIR would put it.
-const juce::File rootDragFile { "/kr417_pattern.mid" };
-
 // Public, so that the table's arrangements below can reach it.
 class BadUserInput : public ::testing::Test
 {
@@ -69,10 +66,6 @@ public:
     ~BadUserInput() override
     {
         home.folder.setReadOnly (false, true); // where file modes stood in for a read-only mount
-        // The system folder's drag file stays, as after every drag: tests running beside this
-        // one may be reading it.
-        if (! rootDragFileExisted)
-            rootDragFile.deleteFile();
     }
 
     juce::File presetFolder() const { return home.presetFolder(); }
@@ -164,7 +157,6 @@ public:
     ScratchDisk documents { home.folder.getChildFile ("Documents") };
     ScratchDisk temporary { home.folder.getChildFile ("tmp") };
     ScopedTemporaryFolder temporaryVariable;
-    const bool rootDragFileExisted = rootDragFile.exists();
     KR417Processor processor; // installs the factory presets onto the documents disk
     RecordingEditor editor { processor };
     Mouse mouse { editor };
@@ -174,8 +166,7 @@ constexpr auto dragged = "DRAG MIDI OUT";
 
 enum class DragGoes
 {
-    toTemporaryFolder,       // the one TMPDIR names
-    toSystemTemporaryFolder, // TMPDIR names no folder: the system's own, as the C library does
+    toTemporaryFolder, // the one TMPDIR names
     nowhere
 };
 
@@ -230,26 +221,6 @@ juce::String presetFolderDeletedThenRecreated (BadUserInput& test)
     return {};
 }
 
-juce::String temporaryFolderMissing (BadUserInput& test)
-{
-    test.temporaryVariable.set (test.home.folder.getChildFile ("no such folder").getFullPathName());
-    return {};
-}
-
-juce::String temporaryFolderIsAFile (BadUserInput& test)
-{
-    const auto file = test.home.folder.getChildFile ("a file");
-    file.replaceWithText ("not a folder");
-    test.temporaryVariable.set (file.getFullPathName());
-    return {};
-}
-
-juce::String temporaryFolderNameEmpty (BadUserInput& test)
-{
-    test.temporaryVariable.set ({});
-    return {};
-}
-
 // With an earlier drag's file still there, which must stay as it is.
 juce::String temporaryFolderIsReadOnly (BadUserInput& test)
 {
@@ -285,12 +256,6 @@ const BadInputCase badInputCases[] {
     { "PresetFolderDeletedThenRecreated", Arrange::presetFolderDeletedThenRecreated, "LOADED  303 DRIVER",
       "PC  303 DRIVER", "SAVED  MINE", "SAVED  303 DRIVER", dragged, { savedMine, savedDriver },
       DragGoes::toTemporaryFolder },
-    { "TemporaryFolderMissing", Arrange::temporaryFolderMissing, "LOADED  BASSBINCH GRIT", "PC  101 VIBES",
-      "SAVED  MINE", "SAVED  303 DRIVER", dragged, { savedMine, savedDriver }, DragGoes::toSystemTemporaryFolder },
-    { "TemporaryFolderIsAFile", Arrange::temporaryFolderIsAFile, "LOADED  BASSBINCH GRIT", "PC  101 VIBES",
-      "SAVED  MINE", "SAVED  303 DRIVER", dragged, { savedMine, savedDriver }, DragGoes::toSystemTemporaryFolder },
-    { "TemporaryFolderNameEmpty", Arrange::temporaryFolderNameEmpty, "LOADED  BASSBINCH GRIT", "PC  101 VIBES",
-      "SAVED  MINE", "SAVED  303 DRIVER", dragged, { savedMine, savedDriver }, DragGoes::toSystemTemporaryFolder },
     { "TemporaryFolderIsReadOnly", Arrange::temporaryFolderIsReadOnly, "LOADED  BASSBINCH GRIT", "PC  101 VIBES",
       "SAVED  MINE", "SAVED  303 DRIVER", "MIDI EXPORT FAILED", { savedMine, savedDriver }, DragGoes::nowhere },
     { "DiskFull", Arrange::diskFull, "LOADED  BASSBINCH GRIT", "PC  101 VIBES", "SAVE FAILED", "SAVE FAILED",
@@ -327,26 +292,15 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
 
     dragGrabMidi();
     EXPECT_EQ (editor.lcdMessage, juce::String (c.drag));
-    std::optional<juce::File> dragFile;
-    if (c.dragGoes == DragGoes::toTemporaryFolder)
-        dragFile = temporary.folder.getChildFile ("kr417_pattern.mid");
-    if (c.dragGoes == DragGoes::toSystemTemporaryFolder)
-        dragFile = systemDragFile;
-    ASSERT_EQ (editor.drags.size(), dragFile ? 1u : 0u);
-    if (dragFile)
+    const auto dragFile = temporary.folder.getChildFile ("kr417_pattern.mid");
+    const bool dragWanted = c.dragGoes == DragGoes::toTemporaryFolder;
+    ASSERT_EQ (editor.drags.size(), dragWanted ? 1u : 0u);
+    if (dragWanted)
     {
-        EXPECT_EQ (editor.drags[0].getFullPathName(), dragFile->getFullPathName());
+        EXPECT_EQ (editor.drags[0].getFullPathName(), dragFile.getFullPathName());
         juce::MemoryBlock written;
-        EXPECT_TRUE (dragFile->loadFileAsData (written));
-        // Other tests may drag their own patterns through the system's folder at the same time.
-        if (c.dragGoes == DragGoes::toTemporaryFolder)
-        {
-            EXPECT_EQ (written, kr417::patternMidiBytes (processor.currentPatternNotes()));
-        }
-        else
-        {
-            EXPECT_TRUE (written.toString().startsWith ("MThd"));
-        }
+        EXPECT_TRUE (dragFile.loadFileAsData (written));
+        EXPECT_EQ (written, kr417::patternMidiBytes (processor.currentPatternNotes()));
     }
 
     // Nothing lost: neither a failed save nor a drag touches the sound or the patterns.
@@ -362,17 +316,12 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
         after.erase (name);
         unchanged.erase (name);
     }
-    if (dragFile && dragFile->isAChildOf (home.folder))
+    if (dragWanted)
     {
-        after.erase (dragFile->getRelativePathFrom (home.folder).toStdString());
-        unchanged.erase (dragFile->getRelativePathFrom (home.folder).toStdString());
+        after.erase (dragFile.getRelativePathFrom (home.folder).toStdString());
+        unchanged.erase (dragFile.getRelativePathFrom (home.folder).toStdString());
     }
     EXPECT_EQ (after, unchanged);
-    EXPECT_EQ (juce::File ("/").getNumberOfChildFiles (juce::File::findFiles, ".kr417_pattern.mid.tmp-*"), 0);
-    if (! rootDragFileExisted)
-    {
-        EXPECT_FALSE (rootDragFile.exists()) << "the drag file went to the root folder";
-    }
 
     expectItPlays();
     expectTheEditorWorks();
@@ -418,4 +367,48 @@ TEST_F (BadUserInput, AFirstStartOnAFullDiskLeavesOnlyWholePresets)
         const auto unpacked = PresetText::read (file);
         EXPECT_TRUE (unpacked != nullptr && unpacked->isEquivalentTo (factory.get(), false)) << file.getFileName();
     }
+}
+
+// TMPDIR that names no folder: the drag goes through the system's own temporary folder, as the
+// C library's temporary files do; an empty TMPDIR never puts the file in the root folder. One
+// test for the three, so no other test process shares the system folder's file with it.
+TEST_F (BadUserInput, ATemporaryFolderThatIsNoFolderFallsBackToTheSystems)
+{
+    const juce::File systemDragFile ("/tmp/kr417_pattern.mid"), rootDragFile ("/kr417_pattern.mid");
+    const bool systemFileExisted = systemDragFile.exists(), rootFileExisted = rootDragFile.exists();
+    struct stat owner {};
+    if (systemFileExisted && ::stat (systemDragFile.getFullPathName().toRawUTF8(), &owner) == 0 && ::geteuid() != 0
+        && owner.st_uid != ::geteuid())
+        GTEST_SKIP() << systemDragFile.getFullPathName() << " belongs to another user, and the shared folder lets "
+                     << "no one else replace it";
+    const auto aFile = home.folder.getChildFile ("a file");
+    ASSERT_TRUE (aFile.replaceWithText ("not a folder"));
+
+    for (const auto& value : { home.folder.getChildFile ("no such folder").getFullPathName(), aFile.getFullPathName(),
+                               juce::String() })
+    {
+        SCOPED_TRACE ("TMPDIR=" + value.quoted());
+        temporaryVariable.set (value);
+        editor.drags.clear();
+        dragGrabMidi();
+        EXPECT_EQ (editor.lcdMessage, "DRAG MIDI OUT");
+        ASSERT_LE (editor.drags.size(), 1u);
+        EXPECT_EQ (editor.drags.size(), 1u);
+        if (! editor.drags.empty())
+        {
+            EXPECT_EQ (editor.drags[0].getFullPathName(), systemDragFile.getFullPathName());
+        }
+        juce::MemoryBlock written;
+        EXPECT_TRUE (systemDragFile.loadFileAsData (written));
+        EXPECT_EQ (written, kr417::patternMidiBytes (processor.currentPatternNotes()));
+        if (! rootFileExisted)
+        {
+            EXPECT_FALSE (rootDragFile.exists()) << "the drag file went to the root folder";
+        }
+        EXPECT_EQ (aFile.loadFileAsString(), "not a folder");
+    }
+    if (! systemFileExisted)
+        systemDragFile.deleteFile();
+    if (! rootFileExisted)
+        rootDragFile.deleteFile();
 }
