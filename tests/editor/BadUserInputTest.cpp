@@ -162,13 +162,7 @@ public:
     Mouse mouse { editor };
 };
 
-constexpr auto dragged = "DRAG MIDI OUT";
-
-enum class DragGoes
-{
-    toTemporaryFolder, // the one TMPDIR names
-    nowhere
-};
+constexpr auto dragged = "DRAG MIDI OUT"; // the drag went ahead; any other line: no drag
 
 struct BadInputCase
 {
@@ -184,7 +178,6 @@ struct BadInputCase
     const char* drag;
     // Files below the test's home that the saves write (each then holds the sound).
     std::vector<const char*> written;
-    DragGoes dragGoes;
 };
 
 // The bad conditions.
@@ -246,20 +239,19 @@ constexpr auto savedMine = "Documents/KR-417 Presets/Mine.kr417preset";
 constexpr auto savedDriver = "Documents/KR-417 Presets/303 Driver.kr417preset";
 
 const BadInputCase badInputCases[] {
-    // name, arrange, arrow, program change, save new, save over, drag, files written, drag goes
+    // name, arrange, arrow, program change, save new, save over, drag, files written
     { "PresetFolderIsAFile", Arrange::presetFolderIsAFile, "NO PRESETS SAVED", "", "SAVE FAILED", "SAVE FAILED",
-      dragged, {}, DragGoes::toTemporaryFolder },
+      dragged, {} },
     { "PresetFolderIsReadOnly", Arrange::presetFolderIsReadOnly, "LOADED  BASSBINCH GRIT", "PC  101 VIBES",
-      "SAVE FAILED", "SAVE FAILED", dragged, {}, DragGoes::toTemporaryFolder },
+      "SAVE FAILED", "SAVE FAILED", dragged, {} },
     { "PresetFolderDeleted", Arrange::presetFolderDeleted, "NO PRESETS SAVED", "", "SAVED  MINE", "SAVED  303 DRIVER",
-      dragged, { savedMine, savedDriver }, DragGoes::toTemporaryFolder },
+      dragged, { savedMine, savedDriver } },
     { "PresetFolderDeletedThenRecreated", Arrange::presetFolderDeletedThenRecreated, "LOADED  303 DRIVER",
-      "PC  303 DRIVER", "SAVED  MINE", "SAVED  303 DRIVER", dragged, { savedMine, savedDriver },
-      DragGoes::toTemporaryFolder },
+      "PC  303 DRIVER", "SAVED  MINE", "SAVED  303 DRIVER", dragged, { savedMine, savedDriver } },
     { "TemporaryFolderIsReadOnly", Arrange::temporaryFolderIsReadOnly, "LOADED  BASSBINCH GRIT", "PC  101 VIBES",
-      "SAVED  MINE", "SAVED  303 DRIVER", "MIDI EXPORT FAILED", { savedMine, savedDriver }, DragGoes::nowhere },
+      "SAVED  MINE", "SAVED  303 DRIVER", "MIDI EXPORT FAILED", { savedMine, savedDriver } },
     { "DiskFull", Arrange::diskFull, "LOADED  BASSBINCH GRIT", "PC  101 VIBES", "SAVE FAILED", "SAVE FAILED",
-      "MIDI EXPORT FAILED", {}, DragGoes::nowhere },
+      "MIDI EXPORT FAILED", {} },
 };
 
 void PrintTo (const BadInputCase& c, std::ostream* out) { *out << c.name; }
@@ -293,7 +285,7 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
     dragGrabMidi();
     EXPECT_EQ (editor.lcdMessage, juce::String (c.drag));
     const auto dragFile = temporary.folder.getChildFile ("kr417_pattern.mid");
-    const bool dragWanted = c.dragGoes == DragGoes::toTemporaryFolder;
+    const bool dragWanted = juce::String (c.drag) == dragged;
     ASSERT_EQ (editor.drags.size(), dragWanted ? 1u : 0u);
     if (dragWanted)
     {
