@@ -8,7 +8,12 @@ namespace kr417
 
 juce::File patternMidiDragFile()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kr417_pattern.mid");
+    // The framework takes TMPDIR as it stands: an empty one would put the file in "/", a
+    // missing one would fail every drag. Like the C library, fall back to the system's folder.
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    if (! folder.isDirectory())
+        folder = juce::File ("/tmp");
+    return folder.getChildFile ("kr417_pattern.mid");
 }
 
 juce::MemoryBlock patternMidiBytes (const PatternNoteList& notes)

@@ -7,7 +7,8 @@
 namespace kr417
 {
 
-// "kr417_pattern.mid" in the system's temporary folder, where the editor's drag takes it from.
+// "kr417_pattern.mid" in the system's temporary folder, where the editor's drag takes it from;
+// in /tmp when TMPDIR names no folder.
 juce::File patternMidiDragFile();
 
 // The notes as a pattern MIDI file's bytes.

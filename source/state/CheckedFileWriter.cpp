@@ -97,8 +97,8 @@ juce::Result CheckedFileWriter::open()
 
     const auto folder = targetFile.getParentDirectory();
     if (! folder.isDirectory())
-        return juce::Result::fail ("cannot write " + path.quoted() + ": the folder "
-                                   + folder.getFullPathName().quoted() + " does not exist");
+        return juce::Result::fail ("cannot write " + path.quoted() + ": " + folder.getFullPathName().quoted()
+                                   + (folder.exists() ? " is not a folder" : " does not exist"));
 
     // Hidden, beside the target (the same file system, so the rename cannot copy), unique.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)

@@ -38,6 +38,8 @@ public:
 
     // False once anything failed; the first failure is what commit reports.
     bool write (const void* data, size_t size);
+    // That first failure ("cannot write PATH: reason"), empty while all is well.
+    const juce::String& failureMessage() const { return failure; }
     // Seeking works only when replacing a regular file; a device is written straight through.
     bool setPosition (juce::int64 position);
     juce::int64 getPosition() const { return position; }

@@ -59,6 +59,9 @@ PresetBrowser::Menu PresetBrowser::buildMenu()
 
 juce::String PresetBrowser::loadPresetFile (const juce::File& file)
 {
+    // A menu lists the folder when it opens; the file may be gone by the time it is chosen.
+    if (! file.existsAsFile())
+        return "PRESET NOT FOUND";
     const auto state = PresetText::read (file);
     if (state == nullptr)
         return {};

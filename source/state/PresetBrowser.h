@@ -30,6 +30,7 @@ public:
     PresetBrowser (KR417Processor& processorToDrive, const juce::File& presetFolder);
 
     Menu buildMenu();
+    // Nothing shown for a file that does not parse; "PRESET NOT FOUND" when it is gone.
     juce::String loadPresetFile (const juce::File& file);
     // -1 previous, +1 next; wraps at both ends.
     juce::String stepPreset (int direction);

@@ -161,7 +161,8 @@ TEST_F (BrowserFixture, LoadingAFileThatIsNoWholePresetChangesAndShowsNothing)
         EXPECT_EQ (browser.presetName, "303 Subtle Acc");
         EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false)) << text;
     }
-    EXPECT_EQ (browser.loadPresetFile (folder.getChildFile ("Missing.kr417preset")), "");
+    // Except a file that is gone since it was listed: that is said.
+    EXPECT_EQ (browser.loadPresetFile (folder.getChildFile ("Missing.kr417preset")), "PRESET NOT FOUND");
 }
 
 TEST_F (BrowserFixture, SavingGivesTheChosenNameThePresetExtension)

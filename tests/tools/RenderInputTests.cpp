@@ -137,7 +137,7 @@ const BadInputCase badInputCases[] {
     { "StateFileMissing", { "--state", "{dir}/missing.state", "-o", "{dir}/out.wav" }, "cannot read the state file" },
     { "StateFileNotAState", { "--state", "{dir}/junk.state", "-o", "{dir}/out.wav" }, "is not a saved KR-417 state" },
     { "OutputFolderMissing", { "-o", "{dir}/no/such/folder/out.wav" }, "does not exist" },
-    { "OutputInsideAFile", { "-o", "{dir}/notes.txt/out.wav" }, "does not exist" },
+    { "OutputInsideAFile", { "-o", "{dir}/notes.txt/out.wav" }, "is not a folder" },
     { "OutputIsAFolder", { "-o", "{dir}/a-folder.wav" }, "it is a folder" },
     { "OutputOverMidiInput", { "--midi", "{dir}/in.mid", "-o", "{dir}/in.mid" }, "is the --midi input file" },
     { "ExportOverMidiInput", { "--midi", "{dir}/in.mid", "--export-midi", "{dir}/./in.mid" }, "is the --midi input" },

@@ -51,7 +51,7 @@ juce::Result WavOutput::write (const juce::AudioBuffer<float>& buffer, int numSa
 
     framesWritten += numSamples;
     if (! file.write (bytes.data(), bytes.size()))
-        return juce::Result::fail ("writing " + target().getFullPathName().quoted() + " failed (disk full?)");
+        return juce::Result::fail (file.failureMessage());
     return juce::Result::ok();
 }
 
