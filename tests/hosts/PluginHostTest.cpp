@@ -1,0 +1,215 @@
+// The built VST3 and LV2 plug-ins, loaded through the framework's own plug-in hosting as a DAW
+// loads them: scanned, instantiated, played with MIDI and a rolling transport, saved and
+// restored.
+#include "HostedPlugin.h"
+#include "PluginHost.h"
+#include "ProductParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
+{
+    const auto& found = scanned();
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_TRUE (found[0].isInstrument);
+    EXPECT_EQ (found[0].pluginFormatName, juce::String (GetParam()));
+
+    const auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+
+    const auto expected = productParameters();
+    const auto& hosted = plugin->getParameters();
+    ASSERT_EQ (expected.size(), 55u);
+    for (int i = 0; i < hosted.size(); ++i)
+        std::printf ("%s %d: '%s' steps %d default %.4f text(0)='%s' text(1)='%s'\n", GetParam().c_str(), i,
+                     hosted[i]->getName (1024).toRawUTF8(), hosted[i]->getNumSteps(), hosted[i]->getDefaultValue(),
+                     hosted[i]->getText (0.0f, 64).toRawUTF8(), hosted[i]->getText (1.0f, 64).toRawUTF8());
+    ASSERT_GE (hosted.size(), 55);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        auto& parameter = *hosted[static_cast<int> (i)];
+        SCOPED_TRACE ("parameter " + std::to_string (i) + " " + expected[i].id.toStdString());
+        EXPECT_EQ (parameter.getName (1024), expected[i].name);
+        EXPECT_NEAR (parameter.getDefaultValue(), expected[i].defaultValue, 1.0e-6f);
+        for (int step = 0; step < expected[i].choices.size(); ++step)
+            EXPECT_EQ (parameter.getText (static_cast<float> (step) / static_cast<float> (expected[i].choices.size() - 1), 64),
+                       expected[i].choices[step]);
+    }
+}
+
+// A MIDI note with the transport stopped plays at its own sample, not at the block's start.
+TEST_P (HostedPlugin, MidiNoteSoundsFromItsSample)
+{
+    const auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    HostedSession session (*plugin);
+    session.playHead.bpm = 120.0;
+    session.playHead.ppq = 0.0;
+    session.set ("env_a", 0.0f);
+
+    constexpr int noteOn = 3 * HostedSession::blockSize + 300;
+    constexpr int noteOff = noteOn + 24000;
+    const auto out = session.render (noteOff + 4800, { { noteOn, juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100) },
+                                                       { noteOff, juce::MidiMessage::noteOff (1, 45) } });
+    ASSERT_TRUE (session.allFinite);
+
+    const auto before = measure (out, 0, noteOn);
+    const auto during = measure (out, noteOn, noteOff);
+    const auto onset = std::find_if (out.begin() + noteOn, out.end(), [] (float x) { return std::abs (x) > 0.02f; }) - out.begin();
+    std::printf ("%s: before the note peak %.5f; note peak %.3f RMS %.3f; first sample above 0.02 at +%d\n",
+                 GetParam().c_str(), before.peak, during.peak, during.rms, static_cast<int> (onset - noteOn));
+    EXPECT_LT (before.peak, 0.005f) << "only the faint noise floor before the note";
+    EXPECT_GT (during.rms, 0.02f);
+    EXPECT_LT (during.peak, 2.0f);
+    // A saw shows at its next edge: within one period of A1 (55 Hz, 873 samples), not a block late.
+    EXPECT_GE (onset, noteOn);
+    EXPECT_LT (onset, noteOn + 1000);
+}
+
+// With the host's transport rolling the sequencer plays on its own: a note starts at the head of
+// a step and ends at half its length (gate 50 %, shortest release), so each step is loud early
+// and quiet late.
+TEST_P (HostedPlugin, SequencerPlaysOnTheStepsOfARollingTransport)
+{
+    const auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    HostedSession session (*plugin);
+    session.set ("seq_on", 1.0f);
+    session.set ("seq_div", 3.0f); // sixteenths: 6000 samples at 120 bpm
+    session.set ("seq_gate", 50.0f);
+    session.set ("seq_slide", 0.0f);
+    session.set ("porta", 0.0f);
+    session.set ("env_a", 0.0f);
+    session.set ("env_r", 0.0f);
+    session.set ("fx_on", 0.0f);
+    session.render (HostedSession::blockSize); // the settings reach the plug-in with a block
+
+    session.playHead.bpm = 120.0;
+    session.playHead.ppq = 0.0;
+    session.playHead.playing = true;
+    constexpr int step = 6000, steps = 32;
+    const auto out = session.render (steps * step);
+    ASSERT_TRUE (session.allFinite);
+
+    int sounding = 0, worstOnset = 0;
+    float loudestTail = 0.0f;
+    for (int k = 0; k < steps; ++k)
+    {
+        const auto head = static_cast<std::size_t> (k * step);
+        const auto early = measure (out, head, head + step * 2 / 5);
+        const auto late = measure (out, head + step * 7 / 10, head + step);
+        loudestTail = std::max (loudestTail, late.peak);
+        if (early.peak < 0.05f)
+            continue;
+        ++sounding;
+        const auto onset = std::find_if (out.begin() + (long) head, out.end(), [] (float x) { return std::abs (x) > 0.02f; })
+                           - out.begin() - (long) head;
+        worstOnset = std::max (worstOnset, static_cast<int> (onset));
+    }
+    const auto whole = measure (out, 0, out.size());
+    std::printf ("%s: %d of %d steps sound; onsets at most %d samples after their step; loudest step tail %.4f; "
+                 "peak %.3f RMS %.3f\n",
+                 GetParam().c_str(), sounding, steps, worstOnset, loudestTail, whole.peak, whole.rms);
+    EXPECT_GE (sounding, steps / 4);
+    EXPECT_LT (worstOnset, 1000) << "a note started late in its step";
+    EXPECT_LT (loudestTail, 0.02f) << "sound in the second half of a step: a note off the grid or held too long";
+    EXPECT_LT (whole.peak, 2.0f);
+}
+
+// A DAW saves a project from one instance and opens it in another: every parameter (bools
+// included, even ones the new instance holds at an odd value) and the patterns come back.
+TEST_P (HostedPlugin, StateRestoresExactlyIntoAnotherInstance)
+{
+    const auto saved = instantiate();
+    const auto restored = instantiate();
+    ASSERT_TRUE (saved != nullptr && restored != nullptr);
+
+    {
+        HostedSession session (*saved);
+        // Against the default preset: bools flipped, a choice, a float, and new patterns.
+        for (const auto& [id, value] : std::vector<std::pair<juce::String, float>> {
+                 { "seq_on", 0.0f }, { "fx_on", 1.0f }, { "seq_minor", 0.0f }, { "poly", 1.0f },
+                 { "sec_vcf", 1.0f }, { "sec_env", 1.0f }, { "model", 1.0f }, { "seq_key", 4.0f },
+                 { "vcf_freq", 3.3f }, { "seq_gate", 123.4f }, { "generate", 1.0f } })
+            session.set (id, value);
+        session.render (2 * HostedSession::blockSize);
+    }
+    juce::MemoryBlock blob;
+    saved->getStateInformation (blob);
+
+    {
+        HostedSession session (*restored);
+        // Bools a host left between off and on: a restore must still land them on the saved value.
+        session.parameter ("poly").setValueNotifyingHost (0.7f);
+        session.parameter ("fx_on").setValueNotifyingHost (0.6f);
+        session.parameter ("seq_on").setValueNotifyingHost (0.3f);
+        session.render (HostedSession::blockSize);
+    }
+    juce::MemoryBlock before;
+    restored->getStateInformation (before);
+    EXPECT_NE (before, blob);
+
+    restored->setStateInformation (blob.getData(), (int) blob.getSize());
+    {
+        HostedSession session (*restored);
+        session.render (HostedSession::blockSize);
+    }
+    EXPECT_EQ (normalisedValues (*restored, 55), normalisedValues (*saved, 55));
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    std::printf ("%s: state of %d bytes; saved again after the restore: %s\n", GetParam().c_str(), (int) blob.getSize(),
+                 again == blob ? "the same bytes" : "different bytes");
+    EXPECT_EQ (again, blob);
+}
+
+// A host that selects a program and then restores a project's state means the state: the program
+// load, which the plug-in carries out later on its message thread, must not overwrite it.
+TEST_P (HostedPlugin, StateRestoredAfterAProgramSelectionWins)
+{
+    const auto saved = instantiate();
+    const auto selectedOnly = instantiate();
+    const auto selectedThenRestored = instantiate();
+    ASSERT_TRUE (saved != nullptr && selectedOnly != nullptr && selectedThenRestored != nullptr);
+    ASSERT_GT (saved->getNumPrograms(), 1);
+    const int program = 1; // a fresh instance holds program 0
+    std::printf ("%s: %d programs; program %d is '%s'\n", GetParam().c_str(), saved->getNumPrograms(), program,
+                 saved->getProgramName (program).toRawUTF8());
+
+    {
+        HostedSession session (*saved);
+        session.set ("model", 1.0f);
+        session.set ("vcf_freq", 1.234f);
+        session.set ("sec_vca", 1.0f);
+        session.render (HostedSession::blockSize);
+    }
+    juce::MemoryBlock state;
+    saved->getStateInformation (state);
+
+    // Plays on for half a second, giving the plug-in's message thread time to load a program.
+    const auto settle = [] (juce::AudioPluginInstance& plugin)
+    {
+        HostedSession session (plugin);
+        for (int i = 0; i < 20; ++i)
+        {
+            runMessageLoopFor (25);
+            session.render (HostedSession::blockSize);
+        }
+        return normalisedValues (plugin, 55);
+    };
+
+    // The program alone does change the sound, so the check below can see it win.
+    const auto defaults = normalisedValues (*selectedOnly, 55);
+    selectedOnly->setCurrentProgram (program);
+    EXPECT_NE (settle (*selectedOnly), defaults) << "the program selection changed nothing";
+
+    selectedThenRestored->setCurrentProgram (program);
+    selectedThenRestored->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (settle (*selectedThenRestored), normalisedValues (*saved, 55));
+}
