@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "PluginHost.h"
+#include "ProductParameters.h"
 
 #include <map>
 
@@ -35,11 +36,16 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::instantiate()
 
 const juce::Array<juce::PluginDescription>& HostedPlugin::scanned() { return hostFor (GetParam()).found(); }
 
-std::vector<float> normalisedValues (juce::AudioPluginInstance& plugin, std::size_t count)
+std::vector<float> productValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
-    for (std::size_t i = 0; i < count; ++i)
-        values.push_back (plugin.getParameters()[static_cast<int> (i)]->getValue());
+    for (const auto& facts : productParameters())
+        for (auto* hosted : plugin.getParameters())
+            if (hosted->getName (1024) == facts.name)
+            {
+                values.push_back (hosted->getValue());
+                break;
+            }
     return values;
 }
 

@@ -17,5 +17,5 @@ protected:
     const juce::Array<juce::PluginDescription>& scanned();
 };
 
-// The first count parameter values the host sees, normalised.
-std::vector<float> normalisedValues (juce::AudioPluginInstance& plugin, std::size_t count);
+// The values the host sees of the product's parameters (normalised), in the product's order.
+std::vector<float> productValues (juce::AudioPluginInstance& plugin);

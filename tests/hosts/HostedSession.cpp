@@ -48,11 +48,13 @@ std::vector<float> HostedSession::render (int numSamples, const std::vector<Time
 
 juce::AudioProcessorParameter& HostedSession::parameter (const juce::String& id)
 {
+    // By name: hosts list the parameters in orders of their own (JUCE's LV2 hosting sorts them).
     const auto found = std::find_if (facts.begin(), facts.end(), [&] (const ParameterFacts& f) { return f.id == id; });
-    const auto index = static_cast<int> (found - facts.begin());
-    if (found == facts.end() || index >= plugin.getParameters().size())
-        throw std::out_of_range (("no hosted parameter " + id).toStdString());
-    return *plugin.getParameters()[index];
+    if (found != facts.end())
+        for (auto* hosted : plugin.getParameters())
+            if (hosted->getName (1024) == found->name)
+                return *hosted;
+    throw std::out_of_range (("no hosted parameter " + id).toStdString());
 }
 
 void HostedSession::set (const juce::String& id, float plainValue)

@@ -28,7 +28,7 @@ public:
     // finite, or allFinite turns false.
     std::vector<float> render (int numSamples, const std::vector<TimedMessage>& midi = {});
 
-    // The host's parameter object for a product parameter id (by the product's own order).
+    // The host's parameter object for a product parameter id.
     juce::AudioProcessorParameter& parameter (const juce::String& id);
 
     // Sets a parameter from its plain value, as an automation lane does; applied with the next block.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
 {
@@ -24,24 +25,45 @@ TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
 
+    // Each of the product's parameters once, by name, with its default and its choices. Anything
+    // else listed must be the framework's own: the bypass, the program, VST3's MIDI controllers.
     const auto expected = productParameters();
-    const auto& hosted = plugin->getParameters();
     ASSERT_EQ (expected.size(), 55u);
-    for (int i = 0; i < hosted.size(); ++i)
-        std::printf ("%s %d: '%s' steps %d default %.4f text(0)='%s' text(1)='%s'\n", GetParam().c_str(), i,
-                     hosted[i]->getName (1024).toRawUTF8(), hosted[i]->getNumSteps(), hosted[i]->getDefaultValue(),
-                     hosted[i]->getText (0.0f, 64).toRawUTF8(), hosted[i]->getText (1.0f, 64).toRawUTF8());
-    ASSERT_GE (hosted.size(), 55);
-    for (std::size_t i = 0; i < expected.size(); ++i)
+    std::vector<int> productOrder;
+    int frameworkOwn = 0;
+    for (auto* parameter : plugin->getParameters())
     {
-        auto& parameter = *hosted[static_cast<int> (i)];
-        SCOPED_TRACE ("parameter " + std::to_string (i) + " " + expected[i].id.toStdString());
-        EXPECT_EQ (parameter.getName (1024), expected[i].name);
-        EXPECT_NEAR (parameter.getDefaultValue(), expected[i].defaultValue, 1.0e-6f);
-        for (int step = 0; step < expected[i].choices.size(); ++step)
-            EXPECT_EQ (parameter.getText (static_cast<float> (step) / static_cast<float> (expected[i].choices.size() - 1), 64),
-                       expected[i].choices[step]);
+        const auto name = parameter->getName (1024);
+        const auto match = std::find_if (expected.begin(), expected.end(), [&] (const auto& f) { return f.name == name; });
+        if (match == expected.end())
+        {
+            const bool ownParameter = parameter == plugin->getBypassParameter() || name == "Program"
+                                      || name.startsWith ("MIDI CC ");
+            EXPECT_TRUE (ownParameter) << "a parameter the product does not have: " << name;
+            frameworkOwn += ownParameter ? 1 : 0;
+            continue;
+        }
+        productOrder.push_back (static_cast<int> (match - expected.begin()));
+        SCOPED_TRACE (match->id.toStdString());
+        EXPECT_NEAR (parameter->getDefaultValue(), match->defaultValue, 1.0e-6f);
+        for (int step = 0; step < match->choices.size(); ++step)
+            EXPECT_EQ (parameter->getText (static_cast<float> (step) / static_cast<float> (match->choices.size() - 1), 64),
+                       match->choices[step]);
     }
+
+    auto sorted = productOrder;
+    std::sort (sorted.begin(), sorted.end());
+    std::vector<int> eachOnce (expected.size());
+    std::iota (eachOnce.begin(), eachOnce.end(), 0);
+    EXPECT_EQ (sorted, eachOnce);
+    const bool inProductOrder = productOrder == eachOnce;
+    if (GetParam() == "VST3")
+    {
+        EXPECT_TRUE (inProductOrder) << "VST3 hosts list parameters in the plug-in's order";
+    }
+    std::printf ("%s: %d parameters listed: the product's %d (%s) and %d of the framework's own\n", GetParam().c_str(),
+                 plugin->getParameters().size(), static_cast<int> (productOrder.size()),
+                 inProductOrder ? "in the product's order" : "in the host's own order", frameworkOwn);
 }
 
 // A MIDI note with the transport stopped plays at its own sample, not at the block's start.
@@ -74,16 +96,16 @@ TEST_P (HostedPlugin, MidiNoteSoundsFromItsSample)
 }
 
 // With the host's transport rolling the sequencer plays on its own: a note starts at the head of
-// a step and ends at half its length (gate 50 %, shortest release), so each step is loud early
-// and quiet late.
+// a step and ends a tenth of the way in (gate 10 %, shortest release, eighth-note steps), so each
+// step is loud early and quiet late.
 TEST_P (HostedPlugin, SequencerPlaysOnTheStepsOfARollingTransport)
 {
     const auto plugin = instantiate();
     ASSERT_NE (plugin, nullptr);
     HostedSession session (*plugin);
     session.set ("seq_on", 1.0f);
-    session.set ("seq_div", 3.0f); // sixteenths: 6000 samples at 120 bpm
-    session.set ("seq_gate", 50.0f);
+    session.set ("seq_div", 5.0f); // eighths: 12000 samples at 120 bpm
+    session.set ("seq_gate", 10.0f);
     session.set ("seq_slide", 0.0f);
     session.set ("porta", 0.0f);
     session.set ("env_a", 0.0f);
@@ -94,7 +116,7 @@ TEST_P (HostedPlugin, SequencerPlaysOnTheStepsOfARollingTransport)
     session.playHead.bpm = 120.0;
     session.playHead.ppq = 0.0;
     session.playHead.playing = true;
-    constexpr int step = 6000, steps = 32;
+    constexpr int step = 12000, steps = 16;
     const auto out = session.render (steps * step);
     ASSERT_TRUE (session.allFinite);
 
@@ -103,7 +125,7 @@ TEST_P (HostedPlugin, SequencerPlaysOnTheStepsOfARollingTransport)
     for (int k = 0; k < steps; ++k)
     {
         const auto head = static_cast<std::size_t> (k * step);
-        const auto early = measure (out, head, head + step * 2 / 5);
+        const auto early = measure (out, head, head + step / 5);
         const auto late = measure (out, head + step * 7 / 10, head + step);
         loudestTail = std::max (loudestTail, late.peak);
         if (early.peak < 0.05f)
@@ -140,6 +162,8 @@ TEST_P (HostedPlugin, StateRestoresExactlyIntoAnotherInstance)
                  { "vcf_freq", 3.3f }, { "seq_gate", 123.4f }, { "generate", 1.0f } })
             session.set (id, value);
         session.render (2 * HostedSession::blockSize);
+        session.set ("generate", 0.0f); // a momentary control, let go again
+        session.render (2 * HostedSession::blockSize);
     }
     juce::MemoryBlock blob;
     saved->getStateInformation (blob);
@@ -161,7 +185,7 @@ TEST_P (HostedPlugin, StateRestoresExactlyIntoAnotherInstance)
         HostedSession session (*restored);
         session.render (HostedSession::blockSize);
     }
-    EXPECT_EQ (normalisedValues (*restored, 55), normalisedValues (*saved, 55));
+    EXPECT_EQ (productValues (*restored), productValues (*saved));
     juce::MemoryBlock again;
     restored->getStateInformation (again);
     std::printf ("%s: state of %d bytes; saved again after the restore: %s\n", GetParam().c_str(), (int) blob.getSize(),
@@ -177,10 +201,15 @@ TEST_P (HostedPlugin, StateRestoredAfterAProgramSelectionWins)
     const auto selectedOnly = instantiate();
     const auto selectedThenRestored = instantiate();
     ASSERT_TRUE (saved != nullptr && selectedOnly != nullptr && selectedThenRestored != nullptr);
-    ASSERT_GT (saved->getNumPrograms(), 1);
-    const int program = 1; // a fresh instance holds program 0
-    std::printf ("%s: %d programs; program %d is '%s'\n", GetParam().c_str(), saved->getNumPrograms(), program,
-                 saved->getProgramName (program).toRawUTF8());
+    // A factory preset other than the one a fresh instance starts with.
+    int program = 0;
+    while (program < saved->getNumPrograms() && saved->getProgramName (program) != "202 Cool Delay")
+        ++program;
+    ASSERT_LT (program, saved->getNumPrograms());
+    std::printf ("%s: %d programs; \"202 Cool Delay\" is program %d; programs 0 to 3: %s, %s, %s, %s\n",
+                 GetParam().c_str(), saved->getNumPrograms(), program, saved->getProgramName (0).toRawUTF8(),
+                 saved->getProgramName (1).toRawUTF8(), saved->getProgramName (2).toRawUTF8(),
+                 saved->getProgramName (3).toRawUTF8());
 
     {
         HostedSession session (*saved);
@@ -201,15 +230,15 @@ TEST_P (HostedPlugin, StateRestoredAfterAProgramSelectionWins)
             runMessageLoopFor (25);
             session.render (HostedSession::blockSize);
         }
-        return normalisedValues (plugin, 55);
+        return productValues (plugin);
     };
 
     // The program alone does change the sound, so the check below can see it win.
-    const auto defaults = normalisedValues (*selectedOnly, 55);
+    const auto defaults = productValues (*selectedOnly);
     selectedOnly->setCurrentProgram (program);
     EXPECT_NE (settle (*selectedOnly), defaults) << "the program selection changed nothing";
 
     selectedThenRestored->setCurrentProgram (program);
     selectedThenRestored->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (settle (*selectedThenRestored), normalisedValues (*saved, 55));
+    EXPECT_EQ (settle (*selectedThenRestored), productValues (*saved));
 }
