@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -17,6 +18,13 @@ int countXError (Display*, XErrorEvent* event)
         std::printf ("X error %d for request %d.%d\n", event->error_code, event->request_code, event->minor_code);
     return 0;
 }
+
+// A crash in a hosted plug-in or in the framework's hosting says where it happened.
+void printBacktrace (void*)
+{
+    std::fputs (juce::SystemStats::getStackBacktrace().toRawUTF8(), stderr);
+    std::_Exit (1);
+}
 } // namespace
 
 // Starts the framework as a DAW built on it starts: a JUCE application makes Xlib safe for the
@@ -27,6 +35,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     XInitThreads();
     XSetErrorHandler (countXError);
+    juce::SystemStats::setApplicationCrashHandler (printBacktrace);
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
