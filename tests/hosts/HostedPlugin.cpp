@@ -11,8 +11,8 @@ juce::File searchFolderFor (const std::string& format)
 {
     // A DAW is told the folder that holds the bundles, not the binary inside one.
     if (format == "VST3")
-        return juce::File (KR417_VST3_BINARY_DIR).getChildFile ("../../..");
-    return juce::File (KR417_LV2_BUNDLE_DIR).getParentDirectory();
+        return juce::File (KR417_VST3_BINARY).getChildFile ("../../../..");
+    return juce::File (KR417_LV2_BINARY).getParentDirectory().getParentDirectory();
 }
 
 // One scan per format for the whole run, as a DAW keeps its plug-in list.
@@ -35,6 +35,8 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::instantiate()
 }
 
 const juce::Array<juce::PluginDescription>& HostedPlugin::scanned() { return hostFor (GetParam()).found(); }
+
+juce::File HostedPlugin::binary() const { return juce::File (GetParam() == "VST3" ? KR417_VST3_BINARY : KR417_LV2_BINARY); }
 
 std::vector<float> productValues (juce::AudioPluginInstance& plugin)
 {

@@ -15,6 +15,7 @@ class HostedPlugin : public ::testing::TestWithParam<std::string>
 protected:
     std::unique_ptr<juce::AudioPluginInstance> instantiate();
     const juce::Array<juce::PluginDescription>& scanned();
+    juce::File binary() const; // the shared library inside the bundle
 };
 
 // The values the host sees of the product's parameters (normalised), in the product's order.

@@ -66,6 +66,32 @@ TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
                  inProductOrder ? "in the product's order" : "in the host's own order", frameworkOwn);
 }
 
+// A host loads many plug-ins into one process: a symbol a plug-in exports beyond its entry points
+// can bind to another plug-in's code of the same name (another build of this one, say).
+TEST_P (HostedPlugin, BinaryExportsOnlyItsEntryPoints)
+{
+    const juce::StringArray entryPoints = GetParam() == "VST3"
+        ? juce::StringArray { "GetPluginFactory", "ModuleEntry", "ModuleExit" }
+        : juce::StringArray { "lv2_descriptor", "lv2ui_descriptor" };
+    juce::ChildProcess nm;
+    ASSERT_TRUE (nm.start (juce::StringArray { "nm", "-D", "--defined-only", "--format=just-symbols",
+                                               binary().getFullPathName() }));
+    const auto listing = juce::StringArray::fromLines (nm.readAllProcessOutput().trim());
+    ASSERT_TRUE (nm.waitForProcessToFinish (20000));
+    ASSERT_EQ (nm.getExitCode(), 0u);
+
+    juce::StringArray others;
+    for (const auto& symbol : listing)
+        if (! entryPoints.contains (symbol))
+            others.add (symbol);
+    std::printf ("%s: %d exported symbols, %d beyond the entry points\n", GetParam().c_str(), listing.size(),
+                 others.size());
+    EXPECT_TRUE (others.isEmpty()) << others.size() << " more, the first: "
+                                   << others.joinIntoString (" ", 0, 5);
+    for (const auto& entry : entryPoints)
+        EXPECT_TRUE (listing.contains (entry)) << entry;
+}
+
 // A MIDI note with the transport stopped plays at its own sample, not at the block's start.
 TEST_P (HostedPlugin, MidiNoteSoundsFromItsSample)
 {
