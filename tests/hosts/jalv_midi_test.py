@@ -79,7 +79,8 @@ def run_session(args, processes):
     processes.start("jack_midiseq", ["jack_midiseq", "kr417-notes", str(LOOP)] +
                     [str(value) for note in NOTES for value in note])
     wait_for(lambda: "kr417-notes:out" in ports(processes, "kr417-notes:"), 20, "jack_midiseq's port")
-    wait_for(lambda: connect(processes, "kr417-notes:out", "kr417:in"), 20, "the connection from jack_midiseq to the plug-in")
+    wait_for(lambda: connect(processes, "kr417-notes:out", "kr417:in"), 20,
+             "the connection from jack_midiseq to the plug-in")
 
     wav = os.path.join(args.folder, "recording.wav")
     recorder = processes.start("jack_rec", ["jack_rec", "-f", wav, "-d", str(RECORD_SECONDS), "-b", "32",
