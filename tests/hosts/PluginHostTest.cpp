@@ -247,24 +247,34 @@ TEST_P (HostedPlugin, StateRestoredAfterAProgramSelectionWins)
     juce::MemoryBlock state;
     saved->getStateInformation (state);
 
-    // Plays on for half a second, giving the plug-in's message thread time to load a program.
+    // Plays on for half a second, giving the plug-in's message thread time to load a program; then
+    // the state the host would save. (The host's own parameter values are no witness here: JUCE's
+    // LV2 hosting learns of changes the plug-in makes on its own only now and then.)
     const auto settle = [] (juce::AudioPluginInstance& plugin)
     {
-        HostedSession session (plugin);
-        for (int i = 0; i < 20; ++i)
         {
-            runMessageLoopFor (25);
-            session.render (HostedSession::blockSize);
+            HostedSession session (plugin);
+            for (int i = 0; i < 20; ++i)
+            {
+                runMessageLoopFor (25);
+                session.render (HostedSession::blockSize);
+            }
         }
-        return productValues (plugin);
+        juce::MemoryBlock now;
+        plugin.getStateInformation (now);
+        return now;
     };
 
     // The program alone does change the sound, so the check below can see it win.
-    const auto defaults = productValues (*selectedOnly);
+    juce::MemoryBlock fresh;
+    selectedOnly->getStateInformation (fresh);
     selectedOnly->setCurrentProgram (program);
-    EXPECT_NE (settle (*selectedOnly), defaults) << "the program selection changed nothing";
+    if (GetParam() == "LV2" && settle (*selectedOnly) == fresh)
+        GTEST_SKIP() << "selecting a preset through JUCE 7.0.5's LV2 hosting changed nothing in the plug-in, "
+                        "so a state restored after it cannot be seen to win";
+    EXPECT_NE (settle (*selectedOnly), fresh) << "the program selection changed nothing";
 
     selectedThenRestored->setCurrentProgram (program);
     selectedThenRestored->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (settle (*selectedThenRestored), productValues (*saved));
+    EXPECT_EQ (settle (*selectedThenRestored), state) << "the program overwrote the restored state";
 }
