@@ -270,8 +270,9 @@ TEST_P (HostedPlugin, StateRestoredAfterAProgramSelectionWins)
     selectedOnly->getStateInformation (fresh);
     selectedOnly->setCurrentProgram (program);
     if (GetParam() == "LV2" && settle (*selectedOnly) == fresh)
-        GTEST_SKIP() << "selecting a preset through JUCE 7.0.5's LV2 hosting changed nothing in the plug-in, "
-                        "so a state restored after it cannot be seen to win";
+        GTEST_SKIP() << "JUCE 7.0.5's LV2 hosting applied another preset than the one of that name (seen: a "
+                        "slot with no preset file), so nothing changed and a state restored after it cannot be "
+                        "seen to win";
     EXPECT_NE (settle (*selectedOnly), fresh) << "the program selection changed nothing";
 
     selectedThenRestored->setCurrentProgram (program);
