@@ -19,6 +19,11 @@ juce_add_plugin(KR417
     FORMATS Standalone VST3 LV2
     LV2URI "https://squelchforge.example/plugins/kr417")
 
+foreach(format VST3 LV2)
+    target_link_options(KR417_${format} PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/PluginExports.map")
+    set_property(TARGET KR417_${format} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/PluginExports.map")
+endforeach()
+
 # JUCE's LV2 helper writes choice values as normalised positions inside real ranges, and the
 # maintainer's mailbox as a relative IRI; correct the bundle's Turtle after each link.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

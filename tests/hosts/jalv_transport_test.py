@@ -10,18 +10,15 @@ Every process started here is ended by its PID; every wait has a time limit.
 """
 
 import argparse
-import hashlib
-import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 import numpy as np
 
-RATE = 48000
+from jack_session import RATE, Failure, add_arguments, missing_tools, run_attempt, run_attempts, start_jalv, \
+    start_server, wait_for
+
 TEMPO = 125.0
 STEP_SAMPLES = RATE * 60.0 / TEMPO / 4.0  # a sixteenth: 5760 samples, 120 ms
 LEAD_IN_SECONDS = 1.0  # recorded before the start, for the idle noise floor
@@ -36,71 +33,6 @@ ENVELOPE = 720  # samples: at least one wave period of the notes, so the envelop
 HOP = 48
 FLOOR_MARGIN = 2.0  # 6 dB above the loudest idle sample
 PEAK_WINDOW = 96
-
-ATTEMPT_LIMIT_SECONDS = 120
-STALLED = 3  # exit status of an attempt in which JACK stopped answering
-
-
-class Failure(Exception):
-    pass
-
-
-class Stalled(Failure):
-    """JACK or one of the processes stopped answering: worth one more try with a fresh server."""
-
-
-def wait_for(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.02)
-    raise Stalled(f"gave up after {timeout:g} s waiting for {what}")
-
-
-class Processes:
-    """The child processes, ended one by one by their PIDs, newest first."""
-
-    def __init__(self, folder, env, pid_file):
-        self.folder, self.env, self.pid_file, self.started = folder, env, pid_file, []
-
-    def start(self, name, command, stdin=None):
-        log = open(os.path.join(self.folder, name + ".log"), "wb")
-        process = subprocess.Popen(command, stdin=stdin, stdout=log, stderr=subprocess.STDOUT, env=self.env)
-        self.started.append((name, process, log))
-        with open(self.pid_file, "a") as pids:  # for the parent, should this attempt hang
-            pids.write(f"{process.pid}\n")
-        return process
-
-    def check_running(self):
-        for name, process, _ in self.started:
-            if process.poll() is not None:
-                raise Failure(f"{name} ended early with status {process.returncode}")
-
-    def stop_all(self):
-        for name, process, log in reversed(self.started):
-            if log.closed:
-                continue
-            if process.stdin:
-                try:
-                    process.stdin.close()  # jalv's and jack_transport's prompts end on end of input
-                except OSError:
-                    pass
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=5)
-            log.close()
-
-    def dump_logs(self):
-        for name, _, _ in self.started:
-            path = os.path.join(self.folder, name + ".log")
-            with open(path, "rb") as f:
-                text = f.read()[-3000:].decode(errors="replace")
-            print(f"--- {name} log (end) ---\n{text}", file=sys.stderr)
 
 
 class Recorder:
@@ -138,29 +70,14 @@ class Recorder:
 
 
 def run_session(args, processes, jack):
-    processes.start("jackd", ["jackd", "--no-realtime", "--sync", "-n", args.server, "-t", "10000",
-                              "-d", "dummy", "-r", str(RATE), "-p", str(args.period)])
-
-    # Asked from a separate process: a client that opens while the server is still starting can
-    # block inside the JACK library.
-    def server_up():
-        processes.check_running()
-        try:
-            return subprocess.run(["jack_wait", "-c", "-s", args.server], env=processes.env, timeout=5,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.startswith(b"running")
-        except subprocess.TimeoutExpired:
-            return False
-
-    wait_for(server_up, 20, "the JACK server")
+    start_server(processes, args.server, args.period)
 
     recorder = Recorder(jack, LEAD_IN_SECONDS + ROLL_SECONDS + AFTER_STOP_SECONDS + 10.0)
     try:
         # Notes that end halfway through their step with the shortest release, each with its own
         # attack (no slides, no glide), so that every note start rises well above what came before.
-        # jalv names the plug-in's parameters after the last part of their URIs.
         controls = ["kr417_seq_on=1", "kr417_seq_gate=50", "kr417_seq_slide=0", "kr417_porta=0", "kr417_env_r=0"]
-        processes.start("jalv", ["jalv", "-x", "-n", "kr417"] + [a for c in controls for a in ("-c", c)] +
-                               [args.uri], stdin=subprocess.PIPE)
+        start_jalv(processes, args.uri, controls)
 
         def plugin_ports():
             processes.check_running()
@@ -292,116 +209,28 @@ def analyse(audio, cycles, period):
         raise Failure(f"the sound lasts {gone:.3f} s after the stop")
 
 
-def remove_server_leftovers(server):
-    """jackd does not always remove its sockets and semaphores, which carry the server's name."""
-    shm = "/dev/shm"
-    if os.path.isdir(shm):
-        for name in os.listdir(shm):
-            if server in name:
-                try:
-                    os.remove(os.path.join(shm, name))
-                except OSError:
-                    pass
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--bundle", required=True, help="the built LV2 bundle (a folder ending in .lv2)")
-    parser.add_argument("--uri", required=True, help="the plug-in's LV2 URI")
-    parser.add_argument("--period", type=int, default=256, help="JACK period in samples")
+    add_arguments(parser)
     parser.add_argument("--keep", metavar="FILE.npz", help="also save the recording and the transport states")
-    parser.add_argument("--attempt", type=int, help=argparse.SUPPRESS)
-    parser.add_argument("--server", help=argparse.SUPPRESS)
-    parser.add_argument("--folder", help=argparse.SUPPRESS)
     args = parser.parse_args()
-
-    for tool in ("jackd", "jalv", "jack_transport"):
-        if shutil.which(tool) is None:
-            print(f"{tool} is missing: install jackd2 and jalv", file=sys.stderr)
-            return 1
-
+    if missing_tools(("jackd", "jalv", "jack_transport", "jack_wait")):
+        return 1
     if args.attempt:
-        return run_attempt(args)
-
-    # Each attempt runs in a process of its own, so that a JACK library call that never returns
-    # cannot hang the test: after a time limit the attempt and the processes it started are ended
-    # by their PIDs, and a stalled attempt is tried once more with a fresh server.
-    for attempt in (1, 2):
-        # Named after the build and the period: a later run takes over the slot in JACK's server
-        # registry that a killed server left behind, while other builds on the machine keep theirs.
-        build = hashlib.sha1(os.path.abspath(args.bundle).encode()).hexdigest()[:8]
-        server = f"kr417-test-{build}-{args.period}-{attempt}"
-        folder = tempfile.mkdtemp(prefix="kr417-jalv-")  # the attempt's HOME, logs and PIDs
-        pid_file = os.path.join(folder, "pids")
-        child = subprocess.Popen([sys.executable] + sys.argv +
-                                 ["--attempt", str(attempt), "--server", server, "--folder", folder])
-        try:
-            status = child.wait(timeout=ATTEMPT_LIMIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            end_hung_attempt(child, pid_file)
-            print(f"attempt {attempt}: no result after {ATTEMPT_LIMIT_SECONDS} s", file=sys.stderr)
-            status = STALLED
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-            remove_server_leftovers(server)
-        if status != STALLED:
-            return status
-    print("FAILED: the JACK session stalled twice", file=sys.stderr)
-    return 1
+        return run_attempt(args, lambda processes: run_once(args, processes))
+    return run_attempts(args, "transport")
 
 
-def end_hung_attempt(child, pid_file):
-    pids = []
-    if os.path.exists(pid_file):
-        with open(pid_file) as f:
-            pids = [int(line) for line in f if line.strip()]
-    for pid in [child.pid] + pids[::-1]:
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            try:
-                os.kill(pid, sig)
-            except ProcessLookupError:
-                break
-            time.sleep(0.5 if sig == signal.SIGTERM else 0.0)
-    child.wait(timeout=10)
-
-
-def run_attempt(args):
-    os.environ.update(JACK_NO_START_SERVER="1", JACK_DEFAULT_SERVER=args.server)
-    import jack  # after the server name is set, which the library reads when a client opens
+def run_once(args, processes):
+    import jack  # after the attempt set the server name, which the library reads when a client opens
 
     jack.set_error_function(lambda message: None)  # the library's complaints while the server starts
     jack.set_info_function(lambda message: None)
-    try:
-        run_once(args, jack)
-        return 0
-    except Stalled as stall:
-        print(f"attempt {args.attempt}: {stall}", file=sys.stderr)
-        return STALLED
-    except Exception as failure:
-        print(f"FAILED: {type(failure).__name__}: {failure}", file=sys.stderr)
-        return 1
-
-
-def run_once(args, jack):
-    folder = args.folder
-    env = dict(os.environ)
-    env.update(HOME=folder, LV2_PATH=os.path.dirname(os.path.abspath(args.bundle)), JACK_DEFAULT_SERVER=args.server,
-               JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
-    env.pop("DISPLAY", None)
-
-    processes = Processes(folder, env, os.path.join(folder, "pids"))
-    try:
-        audio, cycles = run_session(args, processes, jack)
-        processes.stop_all()
-        if args.keep:
-            np.savez(args.keep, audio=audio, cycles=np.array(cycles))
-        analyse(audio, cycles, args.period)
-    except Exception:
-        processes.stop_all()
-        processes.dump_logs()
-        raise
-    finally:
-        processes.stop_all()
+    audio, cycles = run_session(args, processes, jack)
+    processes.stop_all()
+    if args.keep:
+        np.savez(args.keep, audio=audio, cycles=np.array(cycles))
+    analyse(audio, cycles, args.period)
 
 
 if __name__ == "__main__":
