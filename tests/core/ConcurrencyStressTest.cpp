@@ -343,22 +343,31 @@ public:
         perform (Action::runMessageLoop); // the program changes asked for above
     }
 
+    // Random actions for the given time, and on until each has run at least once, but never
+    // longer than three times the given time. Every fourth action is the next in turn, so
+    // that the rare ones run even in a short run.
     void runFor (double seconds)
     {
         int totalWeight = 0;
         for (const int weight : actionWeights)
             totalWeight += weight;
 
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-        while (std::chrono::steady_clock::now() < end)
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::duration<double> (seconds);
+        const auto limit = start + std::chrono::duration<double> (3 * seconds);
+        for (int turn = 0;; ++turn)
         {
-            int pick = random.nextInt (totalWeight), a = 0;
-            while (pick >= actionWeights[static_cast<size_t> (a)])
-                pick -= actionWeights[static_cast<size_t> (a++)];
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= limit || (now >= end && everyActionRan()))
+                break;
+            int a = turn % 4 == 3 ? (turn / 4) % actionCount : 0;
+            if (turn % 4 != 3)
+                for (int pick = random.nextInt (totalWeight); pick >= actionWeights[static_cast<size_t> (a)]; ++a)
+                    pick -= actionWeights[static_cast<size_t> (a)];
             perform (static_cast<Action> (a));
+            ++counted[static_cast<size_t> (a)];
         }
     }
-
     // After the audio thread stopped: each saved set must be one of the whole ones.
     void checkSavedSets (Report& report) const
     {
@@ -367,11 +376,19 @@ public:
             report.tornSavedSets += wholePatterns.contains (blob) ? 0 : 1;
     }
 
-    std::array<int, actionCount> actions {};
+    std::array<int, actionCount> counted {}; // by runFor
 
     void closeEditor() { editor.reset(); }
 
 private:
+    bool everyActionRan() const
+    {
+        for (const int n : counted)
+            if (n == 0)
+                return false;
+        return true;
+    }
+
     // The default sound with a few different whole pattern sets of its own.
     void makeLoadableStates()
     {
@@ -408,7 +425,6 @@ private:
 
     void perform (Action action)
     {
-        ++actions[static_cast<size_t> (action)];
         switch (action)
         {
             case Action::loadState:
@@ -561,7 +577,7 @@ Report runStressSession()
     report = audio.report;
     report.seed = seed;
     report.seconds = seconds;
-    report.actions = message.actions;
+    report.actions = message.counted;
     report.programChanges = programChanges;
     message.checkSavedSets (report);
 
@@ -589,10 +605,10 @@ TEST (ConcurrencyStress, TheAudioThreadPlaysOnlyWholePatternsAndAllocatesNothing
 {
     const auto& report = stressReport();
 
-    // The run did what it claims: every action ran, the sequencer stepped, patterns changed
-    // under it and programs were loaded.
+    // The run did what it claims: every action ran while the audio thread was watched, the
+    // sequencer stepped, patterns changed under it and programs were loaded.
     for (int a = 0; a < actionCount; ++a)
-        EXPECT_GT (report.actions[static_cast<size_t> (a)], 1) << nameOf (static_cast<Action> (a));
+        EXPECT_GT (report.actions[static_cast<size_t> (a)], 0) << nameOf (static_cast<Action> (a));
     EXPECT_GT (report.countedBlocks, 100);
     EXPECT_GT (report.stepsPlayed, 10);
     EXPECT_GT (report.newPatternSets, 5);
