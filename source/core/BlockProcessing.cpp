@@ -15,12 +15,12 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     handleGenerateRequest();
 
     const bool seqOn = params.sequencerOn();
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     const auto host = readHostPosition (numSamples);
     const bool sequencerRuns = seqOn && host.isPlaying;
 
     BlockEventList events;
     collectMidi (midi, numSamples, events);
+    keyboardNotes.moveInto (events); // after the host's notes at offset 0, before the steps
 
     const auto sequencer = params.sequencer();
     const auto clock = kr417::makeStepClock (sequencer.division, sequencer.length, sequencer.gatePercent,

@@ -30,12 +30,17 @@ KR417Processor::KR417Processor()
     for (auto& slot : voiceNotes)
         slot.store (-1);
     noiseRandom.setSeedRandomly();
+    keyboardState.addListener (this);
     PresetLibrary::installFactoryPresets (PresetLibrary::presetFolder());
     PresetLibrary::loadDefaultPreset (*this);
     startTimer (pendingProgramPollMs);
 }
 
-KR417Processor::~KR417Processor() { stopTimer(); }
+KR417Processor::~KR417Processor()
+{
+    stopTimer();
+    keyboardState.removeListener (this);
+}
 
 const juce::String KR417Processor::getName() const { return "KR-417 Squelchforge"; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BlockEvent.h"
+#include "core/KeyboardNoteQueue.h"
 #include "core/ParameterHandles.h"
 #include "core/PatternExchange.h"
 #include "core/SoundingVoices.h"
@@ -25,7 +26,8 @@
 
 class KR417Processor : public juce::AudioProcessor,
                        public juce::AsyncUpdater,
-                       private juce::Timer
+                       private juce::Timer,
+                       private juce::MidiKeyboardState::Listener
 {
 public:
     static constexpr int numVoices = 6;
@@ -101,6 +103,14 @@ public:
 private:
     void timerCallback() override { loadPendingProgram(); }
 
+    // The on-screen keyboard's notes, on the message thread: queued for the next block, which
+    // thus never waits for the keyboard state's lock.
+    void handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity) override
+    {
+        keyboardNotes.push (note, juce::MidiMessage::floatValueToMidiByte (velocity));
+    }
+    void handleNoteOff (juce::MidiKeyboardState*, int, int note, float) override { keyboardNotes.push (note, 0); }
+
     // block processing
     void handleGenerateRequest();
     // The host transport for this block, followed across blocks that report none.
@@ -130,6 +140,7 @@ private:
 
     const ParameterHandles params;
     PatternExchange patternExchange;
+    KeyboardNoteQueue keyboardNotes;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
     SoundingVoices<numVoices> soundingVoices;

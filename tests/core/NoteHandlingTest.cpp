@@ -122,3 +122,23 @@ TEST (NoteHandling, SilentVoicesHandBackTheirKeyboardSlot)
     h.render (32);
     EXPECT_EQ (h.processor.voiceNotes[0].load(), -1);
 }
+
+// The on-screen keyboard's notes reach the next block, in the order they were played, and its
+// 0.9 velocity (MIDI 114) accents.
+TEST (NoteHandling, OnScreenKeyboardNotesPlayInTheNextBlock)
+{
+    LiveNotes h (true);
+    h.processor.keyboardState.noteOn (1, 48, 0.9f);
+    h.processor.keyboardState.noteOn (1, 55, 0.9f);
+    h.processor.keyboardState.noteOff (1, 48, 0.0f);
+    EXPECT_EQ (h.voiceOf (48), -1); // nothing before the block
+    h.render (32);
+    EXPECT_EQ (h.voiceOf (48), -1);
+    const int v = h.voiceOf (55);
+    ASSERT_GE (v, 0);
+    EXPECT_TRUE (h.processor.voices[static_cast<size_t> (v)].accentTarget > 0.0f);
+
+    h.processor.keyboardState.allNotesOff (1);
+    h.render (32);
+    EXPECT_FALSE (h.processor.voices[static_cast<size_t> (v)].active);
+}

@@ -9,11 +9,14 @@ namespace
 {
 std::atomic<bool> counting { false };
 std::atomic<int> allocations { 0 };
+thread_local ThreadAllocationCounter* threadCounter = nullptr;
 
 void noteAllocation()
 {
     if (counting.load (std::memory_order_relaxed))
         allocations.fetch_add (1, std::memory_order_relaxed);
+    if (auto* counter = threadCounter)
+        counter->note();
 }
 } // namespace
 
@@ -26,6 +29,17 @@ AllocationCounter::AllocationCounter()
 AllocationCounter::~AllocationCounter() { counting = false; }
 
 int AllocationCounter::count() const { return allocations.load(); }
+
+ThreadAllocationCounter::ThreadAllocationCounter() noexcept : outer (threadCounter) { threadCounter = this; }
+
+ThreadAllocationCounter::~ThreadAllocationCounter() { threadCounter = outer; }
+
+void ThreadAllocationCounter::note() noexcept
+{
+    ++allocations;
+    if (outer != nullptr)
+        outer->note();
+}
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) // see AllocationCounter::countsMalloc
 

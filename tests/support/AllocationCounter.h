@@ -20,3 +20,23 @@ public:
 
     int count() const;
 };
+
+// Counts the allocations the calling thread makes while one of these lives on it, whatever
+// other threads do: one thread watched among busy others. Counts what AllocationCounter counts.
+class ThreadAllocationCounter
+{
+public:
+    ThreadAllocationCounter() noexcept;
+    ~ThreadAllocationCounter();
+    ThreadAllocationCounter (const ThreadAllocationCounter&) = delete;
+    ThreadAllocationCounter& operator= (const ThreadAllocationCounter&) = delete;
+
+    int count() const noexcept { return allocations; }
+
+    // Called by the replaced allocation functions.
+    void note() noexcept;
+
+private:
+    ThreadAllocationCounter* outer;
+    int allocations = 0;
+};
