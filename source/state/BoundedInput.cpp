@@ -80,12 +80,19 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
     return element;
 }
 
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size)
+{
+    if (size > static_cast<size_t> (maximumFileBytes))
+        return nullptr;
+    return parseXml (juce::String::createStringFromData (data, static_cast<int> (size)));
+}
+
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
     const auto data = readFile (file);
     if (! data)
         return nullptr;
-    return parseXml (juce::String::createStringFromData (data->getData(), static_cast<int> (data->getSize())));
+    return parseXmlBytes (data->getData(), data->getSize());
 }
 
 std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes)
