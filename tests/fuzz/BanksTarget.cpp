@@ -29,9 +29,11 @@ void playPattern (FuzzProcessor& fuzz, FuzzBytes& settings)
     fuzz.setPlain ("seq_key", static_cast<float> (settings.byteInRange (0, 11)));
     fuzz.setPlain ("seq_minor", static_cast<float> (settings.byteInRange (0, 1)));
     fuzz.setPlain ("poly", static_cast<float> (settings.byteInRange (0, 1)));
-    fuzz.transport.playing = true;
-    fuzz.transport.bpm = playBpm;
-    fuzz.transport.ppq = 0.0;
+    juce::AudioPlayHead::PositionInfo playing;
+    playing.setIsPlaying (true);
+    playing.setBpm (playBpm);
+    playing.setPpqPosition (0.0);
+    fuzz.transport.report (playing, false);
 
     juce::MidiBuffer noMidi;
     for (int done = 0; done < patternSamples; done += 512)

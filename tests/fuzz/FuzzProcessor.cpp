@@ -32,7 +32,7 @@ void checkFiniteOutput (const juce::AudioBuffer<float>& buffer, int numSamples)
     }
 }
 
-FuzzProcessor::FuzzProcessor (double sampleRate, int channels, int maximumBlockSize)
+FuzzProcessor::FuzzProcessor (double initialSampleRate, int channels, int maximumBlockSize)
     : storage (channels, maximumBlockSamples)
 {
     processor.noiseRandom.setSeed (noiseSeed);
@@ -43,7 +43,7 @@ FuzzProcessor::FuzzProcessor (double sampleRate, int channels, int maximumBlockS
     check (processor.setBusesLayout (layout), "the processor takes a mono or a stereo output");
     processor.setPlayHead (&transport);
     processor.preEffectsProbe = &softClipBound;
-    prepare (sampleRate, maximumBlockSize);
+    prepare (initialSampleRate, maximumBlockSize);
 }
 
 FuzzProcessor::~FuzzProcessor()
@@ -52,10 +52,10 @@ FuzzProcessor::~FuzzProcessor()
     processor.preEffectsProbe = nullptr;
 }
 
-void FuzzProcessor::prepare (double sampleRate, int maximumBlockSize)
+void FuzzProcessor::prepare (double newSampleRate, int maximumBlockSize)
 {
-    transport = FakePlayHead {};
-    transport.sampleRate = sampleRate;
+    sampleRate = newSampleRate;
+    transport.report ({}, false);
     processor.setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
     processor.prepareToPlay (sampleRate, maximumBlockSize);
 }
@@ -78,7 +78,7 @@ void FuzzProcessor::playBlock (int numSamples, juce::MidiBuffer& midi)
     juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), storage.getNumChannels(), numSamples);
     processor.processBlock (block, midi);
     checkFiniteOutput (block, numSamples);
-    transport.advance (numSamples);
+    transport.advance (numSamples, sampleRate);
 }
 
 FuzzProcessor& restoredSharedProcessor (double sampleRate)
@@ -95,7 +95,9 @@ FuzzProcessor& restoredSharedProcessor (double sampleRate)
     shared->processor.setStateInformation (startUpState.getData(), static_cast<int> (startUpState.getSize()));
     shared->processor.noiseRandom.setSeed (noiseSeed);
     shared->processor.patterns.seed (patternSeed);
-    shared->prepare (sampleRate, 512);
+    if (sampleRate != shared->processor.getSampleRate())
+        shared->prepare (sampleRate, 512);
+    shared->transport.report ({}, false);
     return *shared;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "FuzzPlayHead.h"
+
 #include "core/KR417Processor.h"
-#include "support/FakePlayHead.h"
 
 namespace kr417fuzz
 {
@@ -23,11 +24,11 @@ class FuzzProcessor
 public:
     static constexpr int maximumBlockSamples = 8192;
 
-    FuzzProcessor (double sampleRate, int channels, int maximumBlockSize);
+    FuzzProcessor (double initialSampleRate, int channels, int maximumBlockSize);
     ~FuzzProcessor();
 
-    // As a host re-prepares between blocks; the transport starts over, stopped.
-    void prepare (double sampleRate, int maximumBlockSize);
+    // As a host re-prepares between blocks; the transport starts over, stopped and silent.
+    void prepare (double newSampleRate, int maximumBlockSize);
 
     // As a host wrapper sets a parameter: the normalised value, then the listeners.
     void setNormalised (int parameterIndex, float value);
@@ -38,16 +39,18 @@ public:
     void playBlock (int numSamples, juce::MidiBuffer& midi);
 
     KR417Processor processor;
-    FakePlayHead transport;
+    FuzzPlayHead transport;
 
 private:
     SoftClipBoundCheck softClipBound;
     juce::AudioBuffer<float> storage;
+    double sampleRate = 0.0;
 };
 
 // One processor for the bodies that load states, presets and patterns: constructing one reads
-// the preset folder, far slower than a load. Each call puts back its start-up state and
-// prepares it afresh at sampleRate, so one input hardly depends on the ones before it.
+// the preset folder, far slower than a load. Each call puts back its start-up state and stops
+// the transport; it is prepared afresh only when sampleRate changes (preparing clears the delay
+// memory, several times the work of a load).
 FuzzProcessor& restoredSharedProcessor (double sampleRate = 48000.0);
 
 // What a load may never break: no parameter holds a value that is not finite, and the state

@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 // libFuzzer's entry points for the body named by KR417_FUZZ_TARGET.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 namespace
 {
 kr417fuzz::Body body = nullptr;

@@ -2,6 +2,7 @@
 #include "FuzzProcessor.h"
 #include "FuzzTargets.h"
 
+#include <iterator>
 #include <limits>
 
 namespace kr417fuzz
@@ -14,7 +15,7 @@ constexpr std::int64_t sampleBudget = 1 << 17;
 double sampleRateFrom (FuzzBytes& in)
 {
     constexpr double common[] { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
-    const auto choice = in.byte();
+    const auto choice = static_cast<std::size_t> (in.byte());
     if (choice < std::size (common))
         return common[choice];
     return static_cast<double> (in.inRange (22050, 192000));
@@ -29,28 +30,36 @@ float hostValueFrom (FuzzBytes& in)
     switch (in.byte() % 4)
     {
         case 0: return in.raw<float>();
-        case 1: return odd[in.byte() % std::size (odd)];
+        case 1: return odd[static_cast<std::size_t> (in.byte()) % std::size (odd)];
         case 2: return static_cast<float> (in.byte() & 1);
         default: return static_cast<float> (in.raw<std::uint16_t>()) / 65535.0f;
     }
 }
 
-// Starts, stops and moves the host's transport, with tempos and positions of every kind.
-void changeTransport (FakePlayHead& transport, FuzzBytes& in)
+// Starts, stops and moves the host's transport. Each field is reported or left out, with sane
+// values or any bit pattern at all.
+void changeTransport (FuzzPlayHead& transport, FuzzBytes& in)
 {
     const auto flags = in.byte();
-    transport.reportsOnlyChanges = (flags & 2) != 0;
-    transport.bpm.reset();
+    juce::AudioPlayHead::PositionInfo position;
+    position.setIsPlaying ((flags & 1) != 0);
     if ((flags & 4) != 0)
-        transport.bpm = in.raw<double>();
+        position.setBpm (in.raw<double>());
     else if ((flags & 8) != 0)
-        transport.bpm = static_cast<double> (in.inRange (1, 999));
-    transport.ppq.reset();
+        position.setBpm (static_cast<double> (in.inRange (1, 999)));
     if ((flags & 16) != 0)
-        transport.ppq = in.raw<double>();
+        position.setPpqPosition (in.raw<double>());
     else if ((flags & 32) != 0)
-        transport.ppq = static_cast<double> (in.raw<std::int16_t>()) / 16.0;
-    transport.change ((flags & 1) != 0, (flags & 64) != 0 ? in.raw<std::int64_t>() : transport.timeInSamples);
+        position.setPpqPosition (static_cast<double> (in.raw<std::int16_t>()) / 16.0);
+    if ((flags & 64) != 0)
+        position.setTimeInSamples (in.raw<std::int64_t>());
+    if ((flags & 128) != 0)
+    {
+        position.setBarCount (in.raw<std::int64_t>());
+        const int numerator = in.raw<std::int32_t>();
+        position.setTimeSignature (juce::AudioPlayHead::TimeSignature { numerator, in.raw<std::int32_t>() });
+    }
+    transport.report (position, (flags & 2) != 0);
 }
 } // namespace
 
