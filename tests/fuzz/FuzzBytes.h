@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,13 +20,21 @@ public:
 
     std::uint8_t byte() { return empty() ? 0 : *next++; }
 
+    // Fills out with the next count bytes; the part past the end stays as it was.
+    void copyTo (std::uint8_t* out, std::size_t count)
+    {
+        const auto available = std::min (count, remaining());
+        if (available > 0)
+            std::memcpy (out, next, available);
+        next += available;
+    }
+
     // Little-endian, any bit pattern: NaN, infinities and denormals included.
     template <typename Value>
     Value raw()
     {
         std::uint8_t bytes[sizeof (Value)] {};
-        for (auto& b : bytes)
-            b = byte();
+        copyTo (bytes, sizeof (Value));
         Value value;
         std::memcpy (&value, bytes, sizeof (Value));
         return value;

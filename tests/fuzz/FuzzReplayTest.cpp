@@ -40,5 +40,5 @@ TEST_P (FuzzReplay, EverySeedAndFindingKeepsItsPromises)
 }
 
 INSTANTIATE_TEST_SUITE_P (Targets, FuzzReplay, ::testing::ValuesIn (kr417fuzz::allTargets()),
-                          [] (const auto& info) { return info.param.name; });
+                          [] (const auto& testCase) { return testCase.param.name; });
 } // namespace

@@ -84,8 +84,7 @@ void processStream (const std::uint8_t* data, std::size_t size)
             {
                 std::uint8_t bytes[8] {};
                 const int length = in.byteInRange (1, 8);
-                for (int i = 0; i < length; ++i)
-                    bytes[i] = in.byte();
+                in.copyTo (bytes, static_cast<std::size_t> (length));
                 midi.addEvent (bytes, length, in.inRange (-16, FuzzProcessor::maximumBlockSamples + 16));
                 break;
             }
