@@ -6,6 +6,11 @@
 
 #include <iostream>
 
+namespace kr417fuzz
+{
+void PrintTo (const Target& target, std::ostream* out) { *out << target.name; }
+} // namespace kr417fuzz
+
 // Every seed and every saved finding of every fuzz target, through the same body libFuzzer
 // drives. A broken promise aborts the test with the promise and the file named.
 namespace
