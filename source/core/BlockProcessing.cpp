@@ -75,6 +75,8 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             right[i] = out;
     }
 
+    if (preEffectsProbe != nullptr)
+        preEffectsProbe->inspect (buffer, numSamples);
     effects.process (buffer, params.effects(), host.bpm);
     blockOutputDc (buffer, numSamples);
 }

@@ -4,6 +4,7 @@
 #include "core/KeyboardNoteQueue.h"
 #include "core/ParameterHandles.h"
 #include "core/PatternExchange.h"
+#include "core/PreEffectsProbe.h"
 #include "core/SoundingVoices.h"
 #include "core/StepInfo.h"
 #include "dsp/BlockControls.h"
@@ -99,6 +100,7 @@ public:
     int32_t heldNote = -1;
     std::atomic<int32_t> pendingProgram { -1 };
     int32_t currentProgram = 0;
+    PreEffectsProbe* preEffectsProbe = nullptr; // set before playback, by tests only
 
 private:
     void timerCallback() override { loadPendingProgram(); }

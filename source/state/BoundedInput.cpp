@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,28 @@ struct Descriptor
 
     const int fd;
 };
+
+// XML allows each attribute name once per element. The framework's parser keeps every copy, and
+// its readers then disagree about which one counts (the parameter tree binds a parameter by the
+// first "id", a saved state keeps the last), so such a state would save as another one.
+bool attributesAreUnique (const juce::XmlElement& element)
+{
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes (element);
+    // Equal names share one pooled string, so their addresses sort together.
+    std::vector<const void*> names;
+    names.reserve (static_cast<size_t> (attributes.size()));
+    for (int i = 0; i < attributes.size(); ++i)
+        names.push_back (attributes.getName (i).getCharPointer().getAddress());
+    std::sort (names.begin(), names.end());
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return false;
+
+    for (const auto* child : element.getChildIterator())
+        if (! attributesAreUnique (*child))
+            return false;
+    return true;
+}
 } // namespace
 
 std::optional<juce::MemoryBlock> readFile (const juce::File& file)
@@ -75,9 +98,16 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 
     juce::XmlDocument document (text);
     auto element = document.getDocumentElement();
-    if (document.getLastParseError().isNotEmpty())
+    if (document.getLastParseError().isNotEmpty() || element == nullptr || ! attributesAreUnique (*element))
         return nullptr;
     return element;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size)
+{
+    if (size > static_cast<size_t> (maximumFileBytes))
+        return nullptr;
+    return parseXml (juce::String::createStringFromData (data, static_cast<int> (size)));
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
@@ -85,7 +115,7 @@ std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
     const auto data = readFile (file);
     if (! data)
         return nullptr;
-    return parseXml (juce::String::createStringFromData (data->getData(), static_cast<int> (data->getSize())));
+    return parseXmlBytes (data->getData(), data->getSize());
 }
 
 std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes)

@@ -22,7 +22,10 @@ std::optional<juce::MemoryBlock> readFile (const juce::File& file);
 // cleanly. Any root tag is accepted.
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
 
-// readFile, then parseXml of its UTF-8 (or byte-order-marked UTF-16) text.
+// parseXml of bytes as a file holds them: UTF-8, or UTF-16 with a byte-order mark.
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size);
+
+// readFile, then parseXmlBytes.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
 
 // The framework's binary state wrapper ("VC2!", a 32-bit little-endian text length, the text),

@@ -40,6 +40,13 @@ juce::String oversizedPreset (KR417Processor& processor)
     return PresetText::toText (*state) + "<!--" + juce::String::repeatedString ("x", 2 << 20) + "-->";
 }
 
+// The volume's element names two parameters: the parameter tree would bind the first, a saved
+// state keep the last, so the state would save as another one. XML allows each name once.
+juce::String presetWithARepeatedAttribute (KR417Processor& processor)
+{
+    return PresetText::toText (*processor.createStateXml()).replace ("id=\"volume\"", "id=\"volume\" id=\"grit\"");
+}
+
 struct HostileFile
 {
     const char* name;
@@ -59,6 +66,8 @@ const HostileFile hostileFiles[] = {
     { "OverTheSizeLimit", [] (const juce::File& f, KR417Processor& p) { f.replaceWithText (oversizedPreset (p)); } },
     { "NestedFiftyThousandDeep", [] (const juce::File& f, KR417Processor&) { f.replaceWithText (deeplyNestedPreset()); } },
     { "NestedThroughAnEntity", [] (const juce::File& f, KR417Processor&) { f.replaceWithText (nestingThroughAnEntity()); } },
+    { "RepeatedAttribute",
+      [] (const juce::File& f, KR417Processor& p) { f.replaceWithText (presetWithARepeatedAttribute (p)); } },
 };
 
 void PrintTo (const HostileFile& file, std::ostream* out) { *out << file.name; }
@@ -119,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P (State, HostileFiles, ::testing::ValuesIn (hostileFiles
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // Host data is refused by the same rules as a file.
-TEST (HostileHostData, DeepNestingInAStateBlobChangesNothing)
+TEST (HostileHostData, DeepNestingOrARepeatedAttributeInAStateBlobChangesNothing)
 {
     TemporaryHome home;
     KR417Processor processor;
-    for (const auto& text : { deeplyNestedPreset(), nestingThroughAnEntity() })
+    for (const auto& text : { deeplyNestedPreset(), nestingThroughAnEntity(), presetWithARepeatedAttribute (processor) })
     {
         const auto before = processor.createStateXml();
         juce::MemoryOutputStream blob;

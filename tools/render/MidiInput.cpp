@@ -36,15 +36,22 @@ juce::Result MidiInput::load (const juce::File& file, double bpm, double sampleR
         return juce::Result::fail ("cannot read the MIDI file " + file.getFullPathName().quoted()
                                    + ": it is missing, not a regular file, or larger than "
                                    + juce::String (BoundedInput::maximumFileBytes) + " bytes");
-    juce::MemoryInputStream stream (*data, false);
+    if (const auto parsed = read (data->getData(), data->getSize(), bpm, sampleRate); parsed.failed())
+        return juce::Result::fail (file.getFullPathName().quoted() + " " + parsed.getErrorMessage());
+    return juce::Result::ok();
+}
+
+juce::Result MidiInput::read (const void* data, size_t size, double bpm, double sampleRate)
+{
+    juce::MemoryInputStream stream (data, size, false);
 
     juce::MidiFile midi;
     if (! midi.readFrom (stream, false))
-        return juce::Result::fail (file.getFullPathName().quoted() + " is not a standard MIDI file");
+        return juce::Result::fail ("is not a standard MIDI file");
 
     const auto timeFormat = midi.getTimeFormat();
     if (const auto problem = divisionProblem (timeFormat); problem.isNotEmpty())
-        return juce::Result::fail (file.getFullPathName().quoted() + " has " + problem + ", so its times mean nothing");
+        return juce::Result::fail ("has " + problem + ", so its times mean nothing");
 
     // Ticks per quarter note: lay the quarters out at the render's tempo, as a DAW does with a
     // clip. Time code: keep the file's own time.

@@ -14,6 +14,8 @@ public:
     // Fails with a message when the file cannot be read, is not a MIDI file or has a time
     // division that gives its ticks no length.
     juce::Result load (const juce::File& file, double bpm, double sampleRate);
+    // The same for a file's bytes; a failure's message says what the file "is" or "has".
+    juce::Result read (const void* data, size_t size, double bpm, double sampleRate);
 
     // The sample just after the last message (a file's absurd times are held at a bound far
     // beyond any render).
