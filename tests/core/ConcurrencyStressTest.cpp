@@ -344,8 +344,8 @@ public:
     }
 
     // Random actions for the given time, and on until each has run at least once, but never
-    // longer than three times the given time. Every fourth action is the next in turn, so
-    // that the rare ones run even in a short run.
+    // longer than ten times the given time (a loaded machine under a sanitizer is slow). Every
+    // other action is the next in turn, so that the rare ones run even in a short run.
     void runFor (double seconds)
     {
         int totalWeight = 0;
@@ -354,14 +354,14 @@ public:
 
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::duration<double> (seconds);
-        const auto limit = start + std::chrono::duration<double> (3 * seconds);
+        const auto limit = start + std::chrono::duration<double> (10 * seconds);
         for (int turn = 0;; ++turn)
         {
             const auto now = std::chrono::steady_clock::now();
             if (now >= limit || (now >= end && everyActionRan()))
                 break;
-            int a = turn % 4 == 3 ? (turn / 4) % actionCount : 0;
-            if (turn % 4 != 3)
+            int a = turn % 2 == 1 ? (turn / 2) % actionCount : 0;
+            if (turn % 2 == 0)
                 for (int pick = random.nextInt (totalWeight); pick >= actionWeights[static_cast<size_t> (a)]; ++a)
                     pick -= actionWeights[static_cast<size_t> (a)];
             perform (static_cast<Action> (a));
