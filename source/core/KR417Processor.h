@@ -99,7 +99,7 @@ public:
     std::atomic<bool> generateRequested { false };
     int32_t heldNote = -1;
     std::atomic<int32_t> pendingProgram { -1 };
-    int32_t currentProgram = 0;
+    std::atomic<int32_t> currentProgram { 0 }; // hosts may ask from a thread of their own
     PreEffectsProbe* preEffectsProbe = nullptr; // set before playback, by tests only
 
 private:
