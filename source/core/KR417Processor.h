@@ -97,6 +97,7 @@ public:
     bool hostIsPlaying = false;
     float previousGenerateValue = 0.0f;
     std::atomic<bool> generateRequested { false };
+    std::atomic<bool> stateRestored { false }; // set by applyState, taken by the next block
     int32_t heldNote = -1;
     std::atomic<int32_t> pendingProgram { -1 };
     std::atomic<int32_t> currentProgram { 0 }; // hosts may ask from a thread of their own
