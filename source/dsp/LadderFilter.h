@@ -16,8 +16,14 @@ public:
     std::array<double, 4> state {};
     double k = 0.0; // resonance feedback, 0..2.2
 
-    // The prewarped stage gain g = tan(pi fc / rate) of the last sample.
-    double g() const { return stageGain / (1.0 - stageGain); }
+    // What the cutoff sets: the stage gain G = g / (1 + g) and 1 / (1 + g), g = tan(pi fc / rate).
+    struct Coefficients
+    {
+        double G;
+        double overOnePlusG;
+
+        double g() const { return G / (1.0 - G); }
+    };
 
     LadderFilter() { prepare (48000.0); }
 
@@ -27,8 +33,16 @@ public:
     // Once per block: a state that has run away (not finite, or beyond +-100) starts again at 0.
     void repairIfRunaway();
 
+    // The coefficients of a cutoff, held to 5 Hz .. 0.45 x the rate. Depends on nothing but the
+    // rate, so a voice works out a run of them ahead of the samples.
+    Coefficients coefficientsFor (double cutoff) const;
+
     // One sample. resonanceIndex is the resonance knob plus twice the accent.
-    float process (float input, double cutoff, float resonanceIndex);
+    float process (float input, const Coefficients& coefficients, float resonanceIndex);
+    float process (float input, double cutoff, float resonanceIndex)
+    {
+        return process (input, coefficientsFor (cutoff), resonanceIndex);
+    }
 
 private:
     static constexpr double lowestCutoff = 5.0;
@@ -36,7 +50,6 @@ private:
     void setResonanceIndex (float index);
     void lookUpFeedback (float index);
 
-    double stageGain = 0.1 / 1.1; // G = g / (1 + g)
     double radiansPerHz = 0.0;
     double highestCutoff = 0.0;
     float feedbackIndex = -1.0f; // the index k was last worked out for
@@ -49,21 +62,24 @@ inline void LadderFilter::setResonanceIndex (float index)
         lookUpFeedback (index);
 }
 
-inline float LadderFilter::process (float input, double cutoff, float resonanceIndex)
+inline LadderFilter::Coefficients LadderFilter::coefficientsFor (double cutoff) const
 {
-    const double x = fastmath::tanh (1.25 * static_cast<double> (input)) * 0.8;
-
     if (! std::isfinite (cutoff) || cutoff < lowestCutoff)
         cutoff = lowestCutoff;
     cutoff = std::min (cutoff, highestCutoff);
-    setResonanceIndex (resonanceIndex);
 
     // G = g / (1 + g) and 1 / (1 + g) from the tangent's fraction with one division.
     const auto tangent = fastmath::tanFraction (cutoff * radiansPerHz);
     const double perSum = 1.0 / (tangent.numerator + tangent.denominator);
-    const double G = tangent.numerator * perSum;
-    stageGain = G;
-    const double overOnePlusG = tangent.denominator * perSum;
+    return { tangent.numerator * perSum, tangent.denominator * perSum };
+}
+
+inline float LadderFilter::process (float input, const Coefficients& coefficients, float resonanceIndex)
+{
+    const double x = fastmath::tanh (1.25 * static_cast<double> (input)) * 0.8;
+    setResonanceIndex (resonanceIndex);
+    const double G = coefficients.G;
+    const double overOnePlusG = coefficients.overOnePlusG;
 
     // Solve the feedback loop for the first stage's input without a unit delay.
     auto& s = state;

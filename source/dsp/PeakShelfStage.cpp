@@ -14,7 +14,6 @@ void PeakShelfStage::prepare (double sampleRate)
 {
     radiansPerHz = fastmath::pi / sampleRate;
     highestFrequency = 0.45 * sampleRate;
-    peakFrequency = -1.0;
 }
 
 void PeakShelfStage::reset()
@@ -31,11 +30,7 @@ void PeakShelfStage::repairIfRunaway()
 
 void PeakShelfStage::setQuality (double q)
 {
-    const double newDamping = 1.0 / (2.0 * q);
-    if (newDamping == damping)
-        return;
-    damping = newDamping;
-    peakFrequency = -1.0;
+    damping = 1.0 / (2.0 * q);
 }
 
 void PeakShelfStage::setLevels (float peakDb, float shelfDb)

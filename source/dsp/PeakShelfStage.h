@@ -19,6 +19,15 @@ public:
     double shelfGain = 1.0; // linear
     double damping = 0.11;  // R = 1 / (2Q)
 
+    // What the peak frequency sets: the peak's g = tan(pi fp / rate) and 1 / ((2R + g) g + 1),
+    // and the shelf low-pass's G = g / (1 + g).
+    struct Coefficients
+    {
+        double g;
+        double bandPassScale;
+        double shelfG;
+    };
+
     PeakShelfStage() { prepare (48000.0); }
 
     // Frequency limits and scale for the rate.
@@ -32,57 +41,46 @@ public:
     void setQuality (double q);
     // When the resonance index moved: the peak and shelf levels in dB.
     void setLevels (float peakDb, float shelfDb);
-    // Every sample: the peak frequency, held to 20 Hz .. 0.45 x the rate. The coefficients are
-    // worked out again only when it moved.
-    void setFrequency (double frequency);
+    // The coefficients for a peak frequency, held to 20 Hz .. 0.45 x the rate. Depends on
+    // nothing but the rate and the quality, so a voice works out a run of them ahead.
+    Coefficients coefficientsFor (double frequency) const;
     // One sample; a non-finite result clears the state and gives 0.
-    double process (double input);
+    double process (double input, const Coefficients& coefficients);
 
     // Makes up half of the shelf's cut: 10^(-shelfDb / 40).
     double levelCompensation() const { return compensation; }
-    // The prewarped gains of the peak and of the shelf's low-pass, as set by the last setFrequency.
-    double peakG() const { return g; }
-    double shelfG() const { return shelfStageGain / (1.0 - shelfStageGain); }
 
 private:
     static constexpr double lowestFrequency = 20.0;
     static constexpr double shelfCornerRatio = 0.35;
 
-    double g = 0.1;
-    double bandPassScale = 1.0 / ((2.0 * 0.11 + 0.1) * 0.1 + 1.0);
-    double shelfStageGain = 0.05 / 1.05; // G = g / (1 + g)
     double compensation = 1.0;
     double radiansPerHz = 0.0;
     double highestFrequency = 0.0;
-    double peakFrequency = -1.0; // the frequency the coefficients were last worked out for
 };
 
-inline void PeakShelfStage::setFrequency (double frequency)
+inline PeakShelfStage::Coefficients PeakShelfStage::coefficientsFor (double frequency) const
 {
     const double fp = std::min (std::max (frequency, lowestFrequency), highestFrequency);
-    if (fp == peakFrequency)
-        return;
-    peakFrequency = fp;
 
     // Both tangents at once. The peak needs g = n / d and 1 / ((2R + g) g + 1), the second
     // worked out without waiting for the first; the shelf needs G = g / (1 + g).
     fastmath::Fraction peak {}, shelf {};
     fastmath::tanFractions (fp * radiansPerHz, std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz, peak, shelf);
     const auto [n, d] = peak;
-    g = n / d;
-    bandPassScale = d * d / ((2.0 * damping * d + n) * n + d * d);
-    shelfStageGain = shelf.numerator / (shelf.numerator + shelf.denominator);
+    return { n / d, d * d / ((2.0 * damping * d + n) * n + d * d), shelf.numerator / (shelf.numerator + shelf.denominator) };
 }
 
-inline double PeakShelfStage::process (double input)
+inline double PeakShelfStage::process (double input, const Coefficients& coefficients)
 {
     // 2R x bp has unit gain at the centre, so the peak adds exactly peakDb there.
     auto& c = peakState;
-    const double bp = ((input - c[1]) * g + c[0]) * bandPassScale;
+    const double g = coefficients.g;
+    const double bp = ((input - c[1]) * g + c[0]) * coefficients.bandPassScale;
     const double lp = bp * g + c[1];
     c[0] = 2.0 * bp - c[0];
     c[1] = 2.0 * lp - c[1];
-    const double shelfLow = onePoleLowpass (input, shelfState, shelfStageGain);
+    const double shelfLow = onePoleLowpass (input, shelfState, coefficients.shelfG);
     const double out = input + 2.0 * damping * bp * (peakGain - 1.0) + (shelfGain - 1.0) * shelfLow;
     if (! std::isfinite (out))
     {

@@ -24,8 +24,23 @@ public:
     // Once per block: runaway pole states, and runaway peak and shelf states, start again at 0.
     void repairIfRunaway();
 
-    // One sample at the voice's cutoff and smoothed accent.
-    float process (float input, double cutoff, double accent);
+    // What a cutoff and an accent set in the poles and the peak and shelf stage.
+    struct Coefficients
+    {
+        PoleCascade::Gains poles;
+        PeakShelfStage::Coefficients peakShelf;
+    };
+
+    // The coefficients of the voice's cutoff and smoothed accent. Depends on nothing but this
+    // block's set-up, so a voice works out a run of them ahead of the samples.
+    Coefficients coefficientsFor (double cutoff, double accent) const;
+
+    // One sample with the coefficients of this sample's cutoff and accent.
+    float process (float input, const Coefficients& coefficients, double accent);
+    float process (float input, double cutoff, double accent)
+    {
+        return process (input, coefficientsFor (cutoff, accent), accent);
+    }
 
 private:
     CascadeVoicing voicing;
@@ -33,7 +48,13 @@ private:
     double levelsAccent = -1.0;  // the accent that index was worked out from
 };
 
-inline float PoleCascadeFilter::process (float input, double cutoff, double accent)
+inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (double cutoff, double accent) const
+{
+    const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);
+    return { poles.gainsFor (cascadeCutoff), peakShelf.coefficientsFor (cascadeCutoff * voicing.peakRatio) };
+}
+
+inline float PoleCascadeFilter::process (float input, const Coefficients& coefficients, double accent)
 {
     // The index moves only while the accent glides; the levels wait for that.
     if (accent != levelsAccent)
@@ -47,11 +68,7 @@ inline float PoleCascadeFilter::process (float input, double cutoff, double acce
         }
     }
 
-    const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);
-    poles.setCutoff (cascadeCutoff);
-    peakShelf.setFrequency (cascadeCutoff * voicing.peakRatio);
-
-    double out = peakShelf.process (poles.process (static_cast<double> (input)));
+    double out = peakShelf.process (poles.process (static_cast<double> (input), coefficients.poles), coefficients.peakShelf);
     if (voicing.isTb303)
         out = highpass.process (out);
     // Make up half the shelf's cut so the sound does not thin out as the resonance rises.

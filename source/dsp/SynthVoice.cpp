@@ -108,72 +108,147 @@ void SynthVoice::resetForPlayback()
     note = -1;
 }
 
-float SynthVoice::renderSample (const VoiceControls& controls)
+// The part of a run worked out ahead of the samples, one entry per sample.
+struct SynthVoice::Run
 {
-    frequency += (targetFrequency - frequency) * glideCoefficient;
-    accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
+    template <typename T>
+    using PerSample = std::array<T, ModulationBlock::capacity>;
 
-    const double pulseWidth = pulseWidthFor (controls);
-    oscIncrement = frequency * controls.pitchFactor / controls.sampleRate;
-    subIncrement = oscIncrement * 0.5;
+    PerSample<double> accent;
+    PerSample<double> increment;   // oscillator phase per sample
+    PerSample<double> pulseWidth;
+    PerSample<double> vcaGain;
+    PerSample<double> cutoff;      // octaves above the base cutoff until worked out in Hz
+    PerSample<LadderFilter::Coefficients> ladder;
+    PerSample<PoleCascadeFilter::Coefficients> cascade;
+};
 
-    const float source = mixSources (controls, pulseWidth);
-
-    oscPhase += oscIncrement;
-    if (oscPhase >= 1.0)
-        oscPhase -= 1.0;
-    subPhase += subIncrement;
-    if (subPhase >= 1.0)
-        subPhase -= 1.0;
-
-    const float filterLevel = filterEnv.next();
-    const float ampLevel = ampEnv.next();
-
-    const float filtered = filterSample (source, cutoffFor (filterLevel, controls), controls);
-
-    const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
-    const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume) * 0.7 * outputGain;
-    vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
-
-    const auto output = static_cast<float> (static_cast<double> (filtered) * vcaGain);
-    if (! std::isfinite (output))
-    {
-        ladder.reset();
-        cascadeFilter.poles.reset();
-        return 0.0f;
-    }
-    return output;
+void SynthVoice::renderBlock (const VoiceControls& controls, const ModulationBlock& modulation, VoiceMix& mix)
+{
+    Run run;
+    const int size = advanceControls (controls, modulation, run, mix);
+    workOutFilterCoefficients (controls, modulation, run, size);
+    renderAudio (controls, run, size, mix);
 }
 
-inline double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
+float SynthVoice::renderSample (const VoiceControls& controls)
+{
+    ModulationBlock modulation;
+    modulation.append (controls);
+    VoiceMix mix;
+    mix.clear (1);
+    renderBlock (controls, modulation, mix);
+    return mix.sum[0];
+}
+
+int SynthVoice::advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix)
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t> (modulation.size); ++i)
+    {
+        if (isFree())
+            return static_cast<int> (i);
+
+        frequency += (targetFrequency - frequency) * glideCoefficient;
+        accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
+        run.accent[i] = accent;
+        run.pulseWidth[i] = pulseWidthFor (controls, modulation.lfoValue[i]);
+        run.increment[i] = frequency * modulation.pitchFactor[i] / controls.sampleRate;
+
+        const float filterLevel = filterEnv.next();
+        const float ampLevel = ampEnv.next();
+        run.cutoff[i] = cutoffOctaves (filterLevel, controls, modulation.lfoValue[i]);
+
+        const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
+        const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume) * 0.7 * outputGain;
+        vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
+        run.vcaGain[i] = vcaGain;
+        mix.energy[i] += std::clamp (ampEnv.value, 0.0, 1.0);
+    }
+    return modulation.size;
+}
+
+void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size)
+{
+    const auto n = static_cast<std::size_t> (size);
+    for (std::size_t i = 0; i < n; ++i)
+        run.cutoff[i] = modulation.baseCutoff[i] * fastmath::exp2 (run.cutoff[i]);
+    stepCutoffs (run.cutoff.data(), size, controls);
+
+    if (controls.model == VoiceModel::mc202)
+        for (std::size_t i = 0; i < n; ++i)
+            run.ladder[i] = ladder.coefficientsFor (run.cutoff[i]);
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            run.cascade[i] = cascadeFilter.coefficientsFor (run.cutoff[i], run.accent[i]);
+}
+
+void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
+{
+    const bool bassboyDistortion = controls.isBassboy && controls.distortion > 0.001f;
+    for (std::size_t i = 0; i < static_cast<std::size_t> (size); ++i)
+    {
+        const double increment = run.increment[i];
+        const float source = mixSources (controls, increment, run.pulseWidth[i]);
+        oscPhase += increment;
+        if (oscPhase >= 1.0)
+            oscPhase -= 1.0;
+        subPhase += increment * 0.5;
+        if (subPhase >= 1.0)
+            subPhase -= 1.0;
+
+        float filtered = 0.0f;
+        if (controls.model == VoiceModel::mc202)
+        {
+            filtered = ladder.process (source, run.ladder[i], static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]));
+        }
+        else
+        {
+            filtered = cascadeFilter.process (source, run.cascade[i], run.accent[i]);
+            if (bassboyDistortion)
+                filtered = static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
+                         / (0.2f * controls.distortion + 1.0f);
+        }
+
+        auto output = static_cast<float> (static_cast<double> (filtered) * run.vcaGain[i]);
+        if (! std::isfinite (output))
+        {
+            ladder.reset();
+            cascadeFilter.poles.reset();
+            output = 0.0f;
+        }
+        mix.sum[i] += output;
+    }
+}
+
+inline double SynthVoice::pulseWidthFor (const VoiceControls& controls, double lfoValue) const
 {
     switch (controls.pulseWidthSource)
     {
-        case 0: return 0.5 - (0.5 * controls.lfoValue + 0.5) * pulseWidthSwing;
+        case 0: return 0.5 - (0.5 * lfoValue + 0.5) * pulseWidthSwing;
         case 2: return 0.5 - filterEnv.value * pulseWidthSwing; // last sample's level
         default: return controls.manualPulseWidth;
     }
 }
 
-inline float SynthVoice::mixSources (const VoiceControls& controls, double pulseWidth) const
+inline float SynthVoice::mixSources (const VoiceControls& controls, double increment, double pulseWidth) const
 {
     // A source at level 0 adds nothing, so it is not worked out.
     float mix = 0.0f;
     if (controls.squareLevel != 0.0f)
     {
-        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, oscIncrement, pulseWidth);
+        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, increment, pulseWidth);
         mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
     }
     else
     {
-        mix = polyBlepSaw (oscPhase, oscIncrement) * controls.sawLevel;
+        mix = polyBlepSaw (oscPhase, increment) * controls.sawLevel;
     }
 
     if (! controls.isBassboy)
     {
         if (controls.subLevel == 0.0f)
             return mix;
-        return mix + polyBlepPulse (subPhase, subIncrement, subPulseWidth) * controls.subLevel;
+        return mix + polyBlepPulse (subPhase, increment * 0.5, subPulseWidth) * controls.subLevel;
     }
 
     mix += bassboyTriangle (oscPhase) * controls.triangleLevel;
@@ -181,16 +256,4 @@ inline float SynthVoice::mixSources (const VoiceControls& controls, double pulse
         mix = static_cast<float> (fastmath::tanh (static_cast<double> ((4.0f * controls.drive + 1.0f) * mix)))
             / (0.4f * controls.drive + 1.0f);
     return mix;
-}
-
-inline float SynthVoice::filterSample (float source, double cutoff, const VoiceControls& controls)
-{
-    if (controls.model == VoiceModel::mc202)
-        return ladder.process (source, cutoff, static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * accent));
-
-    const float filtered = cascadeFilter.process (source, cutoff, accent);
-    if (controls.isBassboy && controls.distortion > 0.001f)
-        return static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
-             / (0.2f * controls.distortion + 1.0f);
-    return filtered;
 }
