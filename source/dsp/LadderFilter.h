@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/OnePoleStage.h"
+#include "dsp/SampleRun.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,14 @@ public:
         double g() const { return G / (1.0 - G); }
     };
 
+    struct CoefficientRun
+    {
+        PerSample<double> G;
+        PerSample<double> overOnePlusG;
+
+        Coefficients at (std::size_t i) const { return { G[i], overOnePlusG[i] }; }
+    };
+
     LadderFilter() { prepare (48000.0); }
 
     // Cutoff limits and the frequency scale for the rate.
@@ -36,6 +45,7 @@ public:
     // The coefficients of a cutoff, held to 5 Hz .. 0.45 x the rate. Depends on nothing but the
     // rate, so a voice works out a run of them ahead of the samples.
     Coefficients coefficientsFor (double cutoff) const;
+    void coefficientsFor (const double* cutoffs, int size, CoefficientRun& run) const;
 
     // One sample. resonanceIndex is the resonance knob plus twice the accent.
     float process (float input, const Coefficients& coefficients, float resonanceIndex);
@@ -72,6 +82,16 @@ inline LadderFilter::Coefficients LadderFilter::coefficientsFor (double cutoff) 
     const auto tangent = fastmath::tanFraction (cutoff * radiansPerHz);
     const double perSum = 1.0 / (tangent.numerator + tangent.denominator);
     return { tangent.numerator * perSum, tangent.denominator * perSum };
+}
+
+inline void LadderFilter::coefficientsFor (const double* cutoffs, int size, CoefficientRun& run) const
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t> (size); ++i)
+    {
+        const auto c = coefficientsFor (cutoffs[i]);
+        run.G[i] = c.G;
+        run.overOnePlusG[i] = c.overOnePlusG;
+    }
 }
 
 inline float LadderFilter::process (float input, const Coefficients& coefficients, float resonanceIndex)

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "dsp/SampleRun.h"
 #include "dsp/VoiceControls.h"
 
-#include <array>
+#include <cstddef>
 
 // The shared modulation of a run of samples in which no note starts or stops: per sample, what
 // GlobalModulation wrote into VoiceControls. The voices render such a run in one go, working
 // out what the filters need for all of it before the samples that feed back.
 struct ModulationBlock
 {
-    static constexpr int capacity = 32;
+    static constexpr int capacity = maxRunLength;
 
     int size = 0;
-    std::array<double, capacity> lfoValue;
-    std::array<double, capacity> pitchFactor;
-    std::array<double, capacity> baseCutoff;
+    PerSample<double> lfoValue;
+    PerSample<double> pitchFactor;
+    PerSample<double> baseCutoff;
 
     void clear() { size = 0; }
 
@@ -31,8 +32,8 @@ struct ModulationBlock
 // their amplitude envelope levels held to 0..1, which the processor's output normaliser reads.
 struct VoiceMix
 {
-    std::array<float, ModulationBlock::capacity> sum;
-    std::array<double, ModulationBlock::capacity> energy;
+    PerSample<float> sum;
+    PerSample<double> energy;
 
     void clear (int size)
     {

@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/OnePoleStage.h"
+#include "dsp/SampleRun.h"
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,21 @@ public:
         double g;
         double bandPassScale;
         double shelfG;
+    };
+
+    struct CoefficientRun
+    {
+        PerSample<double> g;
+        PerSample<double> bandPassScale;
+        PerSample<double> shelfG;
+
+        Coefficients at (std::size_t i) const { return { g[i], bandPassScale[i], shelfG[i] }; }
+        void set (std::size_t i, const Coefficients& c)
+        {
+            g[i] = c.g;
+            bandPassScale[i] = c.bandPassScale;
+            shelfG[i] = c.shelfG;
+        }
     };
 
     PeakShelfStage() { prepare (48000.0); }
@@ -63,12 +79,16 @@ inline PeakShelfStage::Coefficients PeakShelfStage::coefficientsFor (double freq
 {
     const double fp = std::min (std::max (frequency, lowestFrequency), highestFrequency);
 
-    // Both tangents at once. The peak needs g = n / d and 1 / ((2R + g) g + 1), the second
-    // worked out without waiting for the first; the shelf needs G = g / (1 + g).
-    fastmath::Fraction peak {}, shelf {};
-    fastmath::tanFractions (fp * radiansPerHz, std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz, peak, shelf);
-    const auto [n, d] = peak;
-    return { n / d, d * d / ((2.0 * damping * d + n) * n + d * d), shelf.numerator / (shelf.numerator + shelf.denominator) };
+    // The peak needs g = n / d and 1 / ((2R + g) g + 1) = d^2 / q, the second worked out
+    // without waiting for the first; the shelf needs G = g / (1 + g) = n / s. The three
+    // quotients share one division.
+    const auto [n, d] = fastmath::tanFraction (fp * radiansPerHz);
+    const auto shelf = fastmath::tanFraction (std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz);
+    const double q = (2.0 * damping * d + n) * n + d * d;
+    const double s = shelf.numerator + shelf.denominator;
+    const double qs = q * s;
+    const double perProduct = 1.0 / (d * qs);
+    return { n * qs * perProduct, d * d * d * s * perProduct, shelf.numerator * d * q * perProduct };
 }
 
 inline double PeakShelfStage::process (double input, const Coefficients& coefficients)

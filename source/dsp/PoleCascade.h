@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/OnePoleStage.h"
+#include "dsp/SampleRun.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,18 @@ public:
         std::array<double, 3> G;
 
         double g (std::size_t i) const { return G[i] / (1.0 - G[i]); }
+    };
+
+    struct GainRun
+    {
+        std::array<PerSample<double>, 3> G;
+
+        Gains at (std::size_t i) const { return { { G[0][i], G[1][i], G[2][i] } }; }
+        void set (std::size_t i, const Gains& gains)
+        {
+            for (std::size_t pole = 0; pole < 3; ++pole)
+                G[pole][i] = gains.G[pole];
+        }
     };
 
     PoleCascade() { prepare (48000.0); }
@@ -53,14 +66,19 @@ inline PoleCascade::Gains PoleCascade::gainsFor (double cutoff) const
 {
     const double f1 = std::min (std::max (cutoff, lowestCutoff), highestCutoff);
 
-    // G = g / (1 + g) = n / (n + d); the first two tangents are taken together.
+    // G = g / (1 + g) = n / (n + d); the three quotients share one division (the divider is
+    // the slowest unit here).
     const double f2 = std::min (f1 * spacing[0], highestCutoff);
     const double f3 = std::min (f1 * spacing[1], highestCutoff);
-    fastmath::Fraction t1 {}, t2 {};
-    fastmath::tanFractions (f1 * radiansPerHz, f2 * radiansPerHz, t1, t2);
+    const auto t1 = fastmath::tanFraction (f1 * radiansPerHz);
+    const auto t2 = fastmath::tanFraction (f2 * radiansPerHz);
     const auto t3 = fastmath::tanFraction (f3 * radiansPerHz);
-    return { { t1.numerator / (t1.numerator + t1.denominator), t2.numerator / (t2.numerator + t2.denominator),
-               t3.numerator / (t3.numerator + t3.denominator) } };
+    const double s1 = t1.numerator + t1.denominator;
+    const double s2 = t2.numerator + t2.denominator;
+    const double s3 = t3.numerator + t3.denominator;
+    const double s12 = s1 * s2;
+    const double perProduct = 1.0 / (s12 * s3);
+    return { { t1.numerator * s2 * s3 * perProduct, t2.numerator * s1 * s3 * perProduct, t3.numerator * s12 * perProduct } };
 }
 
 inline double PoleCascade::process (double input, const Gains& gains)

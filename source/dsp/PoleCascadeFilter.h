@@ -31,9 +31,18 @@ public:
         PeakShelfStage::Coefficients peakShelf;
     };
 
+    struct CoefficientRun
+    {
+        PoleCascade::GainRun poles;
+        PeakShelfStage::CoefficientRun peakShelf;
+
+        Coefficients at (std::size_t i) const { return { poles.at (i), peakShelf.at (i) }; }
+    };
+
     // The coefficients of the voice's cutoff and smoothed accent. Depends on nothing but this
     // block's set-up, so a voice works out a run of them ahead of the samples.
     Coefficients coefficientsFor (double cutoff, double accent) const;
+    void coefficientsFor (const double* cutoffs, const double* accents, int size, CoefficientRun& run) const;
 
     // One sample with the coefficients of this sample's cutoff and accent.
     float process (float input, const Coefficients& coefficients, double accent);
@@ -52,6 +61,16 @@ inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (doubl
 {
     const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);
     return { poles.gainsFor (cascadeCutoff), peakShelf.coefficientsFor (cascadeCutoff * voicing.peakRatio) };
+}
+
+inline void PoleCascadeFilter::coefficientsFor (const double* cutoffs, const double* accents, int size, CoefficientRun& run) const
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t> (size); ++i)
+    {
+        const auto c = coefficientsFor (cutoffs[i], accents[i]);
+        run.poles.set (i, c.poles);
+        run.peakShelf.set (i, c.peakShelf);
+    }
 }
 
 inline float PoleCascadeFilter::process (float input, const Coefficients& coefficients, double accent)

@@ -111,16 +111,13 @@ void SynthVoice::resetForPlayback()
 // The part of a run worked out ahead of the samples, one entry per sample.
 struct SynthVoice::Run
 {
-    template <typename T>
-    using PerSample = std::array<T, ModulationBlock::capacity>;
-
     PerSample<double> accent;
     PerSample<double> increment;   // oscillator phase per sample
     PerSample<double> pulseWidth;
     PerSample<double> vcaGain;
     PerSample<double> cutoff;      // octaves above the base cutoff until worked out in Hz
-    PerSample<LadderFilter::Coefficients> ladder;
-    PerSample<PoleCascadeFilter::Coefficients> cascade;
+    LadderFilter::CoefficientRun ladder;
+    PoleCascadeFilter::CoefficientRun cascade;
 };
 
 void SynthVoice::renderBlock (const VoiceControls& controls, const ModulationBlock& modulation, VoiceMix& mix)
@@ -175,11 +172,9 @@ void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const
     stepCutoffs (run.cutoff.data(), size, controls);
 
     if (controls.model == VoiceModel::mc202)
-        for (std::size_t i = 0; i < n; ++i)
-            run.ladder[i] = ladder.coefficientsFor (run.cutoff[i]);
+        ladder.coefficientsFor (run.cutoff.data(), size, run.ladder);
     else
-        for (std::size_t i = 0; i < n; ++i)
-            run.cascade[i] = cascadeFilter.coefficientsFor (run.cutoff[i], run.accent[i]);
+        cascadeFilter.coefficientsFor (run.cutoff.data(), run.accent.data(), size, run.cascade);
 }
 
 void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
@@ -199,11 +194,11 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
         float filtered = 0.0f;
         if (controls.model == VoiceModel::mc202)
         {
-            filtered = ladder.process (source, run.ladder[i], static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]));
+            filtered = ladder.process (source, run.ladder.at (i), static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]));
         }
         else
         {
-            filtered = cascadeFilter.process (source, run.cascade[i], run.accent[i]);
+            filtered = cascadeFilter.process (source, run.cascade.at (i), run.accent[i]);
             if (bassboyDistortion)
                 filtered = static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
                          / (0.2f * controls.distortion + 1.0f);
