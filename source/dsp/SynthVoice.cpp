@@ -179,26 +179,34 @@ void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const
 
 void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
 {
-    const bool bassboyDistortion = controls.isBassboy && controls.distortion > 0.001f;
-    for (std::size_t i = 0; i < static_cast<std::size_t> (size); ++i)
+    const auto n = static_cast<std::size_t> (size);
+
+    // The oscillators first: nothing in them waits for the filter, so this loop runs at full
+    // width and the filter loop after it is short enough for the processor to overlap samples.
+    PerSample<float> sources;
+    for (std::size_t i = 0; i < n; ++i)
     {
         const double increment = run.increment[i];
-        const float source = mixSources (controls, increment, run.pulseWidth[i]);
+        sources[i] = mixSources (controls, increment, run.pulseWidth[i]);
         oscPhase += increment;
         if (oscPhase >= 1.0)
             oscPhase -= 1.0;
         subPhase += increment * 0.5;
         if (subPhase >= 1.0)
             subPhase -= 1.0;
+    }
 
+    const bool bassboyDistortion = controls.isBassboy && controls.distortion > 0.001f;
+    for (std::size_t i = 0; i < n; ++i)
+    {
         float filtered = 0.0f;
         if (controls.model == VoiceModel::mc202)
         {
-            filtered = ladder.process (source, run.ladder.at (i), static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]));
+            filtered = ladder.process (sources[i], run.ladder.at (i), static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]));
         }
         else
         {
-            filtered = cascadeFilter.process (source, run.cascade.at (i), run.accent[i]);
+            filtered = cascadeFilter.process (sources[i], run.cascade.at (i), run.accent[i]);
             if (bassboyDistortion)
                 filtered = static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
                          / (0.2f * controls.distortion + 1.0f);
