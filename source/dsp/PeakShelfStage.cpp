@@ -33,10 +33,8 @@ void PeakShelfStage::setQuality (double q)
     damping = 1.0 / (2.0 * q);
 }
 
-void PeakShelfStage::setLevels (float peakDb, float shelfDb)
+PeakShelfStage::Levels PeakShelfStage::levelsFor (float peakDb, float shelfDb)
 {
-    peakGain = fastmath::exp2 (static_cast<double> (peakDb) * log2Of10 / 20.0);
     const double halfShelf = fastmath::exp2 (static_cast<double> (shelfDb) * log2Of10 / 40.0);
-    shelfGain = halfShelf * halfShelf;
-    compensation = 1.0 / halfShelf;
+    return { fastmath::exp2 (static_cast<double> (peakDb) * log2Of10 / 20.0), halfShelf * halfShelf, 1.0 / halfShelf };
 }

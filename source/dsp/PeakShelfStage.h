@@ -16,9 +16,16 @@ class PeakShelfStage
 public:
     std::array<double, 2> peakState {}; // the band-pass's two integrators
     double shelfState = 0.0;
-    double peakGain = 1.0;  // linear
-    double shelfGain = 1.0; // linear
     double damping = 0.11;  // R = 1 / (2Q)
+
+    // What the resonance index sets: the peak's and the shelf's linear gains, and the level
+    // compensation that makes up half of the shelf's cut, 10^(-shelfDb / 40).
+    struct Levels
+    {
+        double peakGain = 1.0;
+        double shelfGain = 1.0;
+        double compensation = 1.0;
+    };
 
     // What the peak frequency sets: the peak's g = tan(pi fp / rate) and 1 / ((2R + g) g + 1),
     // and the shelf low-pass's G = g / (1 + g).
@@ -55,22 +62,18 @@ public:
 
     // Once per block, the quality of the peak.
     void setQuality (double q);
-    // When the resonance index moved: the peak and shelf levels in dB.
-    void setLevels (float peakDb, float shelfDb);
+    // The levels of a peak and a shelf in dB.
+    static Levels levelsFor (float peakDb, float shelfDb);
     // The coefficients for a peak frequency, held to 20 Hz .. 0.45 x the rate. Depends on
     // nothing but the rate and the quality, so a voice works out a run of them ahead.
     Coefficients coefficientsFor (double frequency) const;
     // One sample; a non-finite result clears the state and gives 0.
-    double process (double input, const Coefficients& coefficients);
-
-    // Makes up half of the shelf's cut: 10^(-shelfDb / 40).
-    double levelCompensation() const { return compensation; }
+    double process (double input, const Coefficients& coefficients, const Levels& levels);
 
 private:
     static constexpr double lowestFrequency = 20.0;
     static constexpr double shelfCornerRatio = 0.35;
 
-    double compensation = 1.0;
     double radiansPerHz = 0.0;
     double highestFrequency = 0.0;
 };
@@ -91,7 +94,7 @@ inline PeakShelfStage::Coefficients PeakShelfStage::coefficientsFor (double freq
     return { n * qs * perProduct, d * d * d * s * perProduct, shelf.numerator * d * q * perProduct };
 }
 
-inline double PeakShelfStage::process (double input, const Coefficients& coefficients)
+inline double PeakShelfStage::process (double input, const Coefficients& coefficients, const Levels& levels)
 {
     // 2R x bp has unit gain at the centre, so the peak adds exactly peakDb there.
     auto& c = peakState;
@@ -101,7 +104,7 @@ inline double PeakShelfStage::process (double input, const Coefficients& coeffic
     c[0] = 2.0 * bp - c[0];
     c[1] = 2.0 * lp - c[1];
     const double shelfLow = onePoleLowpass (input, shelfState, coefficients.shelfG);
-    const double out = input + 2.0 * damping * bp * (peakGain - 1.0) + (shelfGain - 1.0) * shelfLow;
+    const double out = input + 2.0 * damping * bp * (levels.peakGain - 1.0) + (levels.shelfGain - 1.0) * shelfLow;
     if (! std::isfinite (out))
     {
         reset();

@@ -15,6 +15,7 @@ public:
     PoleCascade poles;
     PeakShelfStage peakShelf;
     OnePoleHighpass highpass; // "TB-303" only
+    PeakShelfStage::Levels levels; // for the resonance index of the last accent
 
     PoleCascadeFilter() { prepare (48000.0); }
 
@@ -35,6 +36,7 @@ public:
     {
         PoleCascade::GainRun poles;
         PeakShelfStage::CoefficientRun peakShelf;
+        PerSample<PeakShelfStage::Levels> levels;
 
         Coefficients at (std::size_t i) const { return { poles.at (i), peakShelf.at (i) }; }
     };
@@ -42,13 +44,18 @@ public:
     // The coefficients of the voice's cutoff and smoothed accent. Depends on nothing but this
     // block's set-up, so a voice works out a run of them ahead of the samples.
     Coefficients coefficientsFor (double cutoff, double accent) const;
-    void coefficientsFor (const double* cutoffs, const double* accents, int size, CoefficientRun& run) const;
+    // The peak and shelf levels for a smoothed accent, worked out again only when the resonance
+    // index it gives moved.
+    const PeakShelfStage::Levels& levelsFor (double accent);
+    // Both for a run of cutoffs and accents.
+    void workOutRun (const double* cutoffs, const double* accents, int size, CoefficientRun& run);
 
-    // One sample with the coefficients of this sample's cutoff and accent.
-    float process (float input, const Coefficients& coefficients, double accent);
+    // One sample with the coefficients and levels of this sample's cutoff and accent.
+    float process (float input, const Coefficients& coefficients, const PeakShelfStage::Levels& sampleLevels);
     float process (float input, double cutoff, double accent)
     {
-        return process (input, coefficientsFor (cutoff, accent), accent);
+        const auto sampleLevels = levelsFor (accent);
+        return process (input, coefficientsFor (cutoff, accent), sampleLevels);
     }
 
 private:
@@ -63,17 +70,7 @@ inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (doubl
     return { poles.gainsFor (cascadeCutoff), peakShelf.coefficientsFor (cascadeCutoff * voicing.peakRatio) };
 }
 
-inline void PoleCascadeFilter::coefficientsFor (const double* cutoffs, const double* accents, int size, CoefficientRun& run) const
-{
-    for (std::size_t i = 0; i < static_cast<std::size_t> (size); ++i)
-    {
-        const auto c = coefficientsFor (cutoffs[i], accents[i]);
-        run.poles.set (i, c.poles);
-        run.peakShelf.set (i, c.peakShelf);
-    }
-}
-
-inline float PoleCascadeFilter::process (float input, const Coefficients& coefficients, double accent)
+inline const PeakShelfStage::Levels& PoleCascadeFilter::levelsFor (double accent)
 {
     // The index moves only while the accent glides; the levels wait for that.
     if (accent != levelsAccent)
@@ -83,13 +80,30 @@ inline float PoleCascadeFilter::process (float input, const Coefficients& coeffi
         if (index != levelsIndex)
         {
             levelsIndex = index;
-            peakShelf.setLevels (voicing.peakDb (index), voicing.shelfDb (index));
+            levels = PeakShelfStage::levelsFor (voicing.peakDb (index), voicing.shelfDb (index));
         }
     }
+    return levels;
+}
 
-    double out = peakShelf.process (poles.process (static_cast<double> (input), coefficients.poles), coefficients.peakShelf);
+inline void PoleCascadeFilter::workOutRun (const double* cutoffs, const double* accents, int size, CoefficientRun& run)
+{
+    const auto n = static_cast<std::size_t> (size);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const auto c = coefficientsFor (cutoffs[i], accents[i]);
+        run.poles.set (i, c.poles);
+        run.peakShelf.set (i, c.peakShelf);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        run.levels[i] = levelsFor (accents[i]);
+}
+
+inline float PoleCascadeFilter::process (float input, const Coefficients& coefficients, const PeakShelfStage::Levels& sampleLevels)
+{
+    double out = peakShelf.process (poles.process (static_cast<double> (input), coefficients.poles), coefficients.peakShelf, sampleLevels);
     if (voicing.isTb303)
         out = highpass.process (out);
     // Make up half the shelf's cut so the sound does not thin out as the resonance rises.
-    return static_cast<float> (out * peakShelf.levelCompensation());
+    return static_cast<float> (out * sampleLevels.compensation);
 }

@@ -172,9 +172,14 @@ void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const
     stepCutoffs (run.cutoff.data(), size, controls);
 
     if (controls.model == VoiceModel::mc202)
-        ladder.coefficientsFor (run.cutoff.data(), size, run.ladder);
+    {
+        PerSample<float> resonanceIndices;
+        for (std::size_t i = 0; i < n; ++i)
+            resonanceIndices[i] = static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]);
+        ladder.workOutRun (run.cutoff.data(), resonanceIndices.data(), size, run.ladder);
+    }
     else
-        cascadeFilter.coefficientsFor (run.cutoff.data(), run.accent.data(), size, run.cascade);
+        cascadeFilter.workOutRun (run.cutoff.data(), run.accent.data(), size, run.cascade);
 }
 
 void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
@@ -202,11 +207,11 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
         float filtered = 0.0f;
         if (controls.model == VoiceModel::mc202)
         {
-            filtered = ladder.process (sources[i], run.ladder.at (i), static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]));
+            filtered = ladder.process (sources[i], run.ladder.at (i));
         }
         else
         {
-            filtered = cascadeFilter.process (sources[i], run.cascade.at (i), run.accent[i]);
+            filtered = cascadeFilter.process (sources[i], run.cascade.at (i), run.cascade.levels[i]);
             if (bassboyDistortion)
                 filtered = static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
                          / (0.2f * controls.distortion + 1.0f);

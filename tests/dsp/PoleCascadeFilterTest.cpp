@@ -131,8 +131,8 @@ TEST (PoleCascadeFilter, AccentedResonanceIndexClampsAtTen)
     {
         Cascade cascade (c.model, c.resonance, c.accent);
         const float y = cascade.process (0.25f, 500.0);
-        EXPECT_NEAR (decibels (cascade.filter.peakShelf.peakGain), c.peakDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
-        EXPECT_NEAR (decibels (cascade.filter.peakShelf.shelfGain), c.shelfDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
+        EXPECT_NEAR (decibels (cascade.filter.levels.peakGain), c.peakDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
+        EXPECT_NEAR (decibels (cascade.filter.levels.shelfGain), c.shelfDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
         EXPECT_TRUE (std::isfinite (y));
     }
 }
