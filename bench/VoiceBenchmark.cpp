@@ -118,12 +118,7 @@ void synthVoice (benchmark::State& state)
                 // Runs between the notes' starts and ends, as the processor renders them.
                 const int untilEvent = (inStep < gateSamples ? gateSamples : stepSamples) - inStep;
                 const int size = std::min ({ untilEvent, blockSize - i, ModulationBlock::capacity });
-                run.clear();
-                for (int j = 0; j < size; ++j)
-                {
-                    modulation.advance (controls);
-                    run.append (controls.voice);
-                }
+                modulation.advance (controls, run, size);
                 mix.clear (size);
                 voice.renderBlock (controls.voice, run, mix);
                 benchmark::DoNotOptimize (mix);

@@ -59,13 +59,9 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         if (gateCountdown > 1)
             end = std::min (end, start + gateCountdown - 1);
 
-        run.clear();
         for (int i = start; i < end; ++i)
-        {
             advanceGateCountdown();
-            modulation.advance (controls);
-            run.append (controls.voice);
-        }
+        modulation.advance (controls, run, end - start);
 
         mix.clear (run.size);
         for (const auto v : soundingVoices)

@@ -17,8 +17,6 @@ struct ModulationBlock
     PerSample<double> pitchFactor;
     PerSample<double> baseCutoff;
 
-    void clear() { size = 0; }
-
     void append (const VoiceControls& controls)
     {
         lfoValue[static_cast<std::size_t> (size)] = controls.lfoValue;
