@@ -25,6 +25,16 @@ constexpr double subPulseWidth = 0.497;
 constexpr double pulseWidthSwing = 0.36;
 constexpr double lowestRepairedFrequency = 8.0;
 constexpr double highestRepairedFrequency = 8000.0;
+
+// The "Bassboy" drive and distortion: tanh of the signal raised by a gain, brought back down by
+// a make-up factor.
+struct BassboySaturator
+{
+    float gain;
+    float makeUp;
+
+    float process (float x) const { return static_cast<float> (fastmath::tanh (static_cast<double> (gain * x))) * makeUp; }
+};
 } // namespace
 
 void SynthVoice::prepare (double sampleRate)
@@ -184,15 +194,15 @@ void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const
 
 void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
 {
+    // Each stage in a loop of its own. Only the filter feeds back from sample to sample; every
+    // other loop's samples are independent, and the filter loop is short enough for the
+    // processor to overlap its samples too.
     const auto n = static_cast<std::size_t> (size);
-
-    // The oscillators first: nothing in them waits for the filter, so this loop runs at full
-    // width and the filter loop after it is short enough for the processor to overlap samples.
-    PerSample<float> sources;
+    PerSample<float> signal;
     for (std::size_t i = 0; i < n; ++i)
     {
         const double increment = run.increment[i];
-        sources[i] = mixSources (controls, increment, run.pulseWidth[i]);
+        signal[i] = mixSources (controls, increment, run.pulseWidth[i]);
         oscPhase += increment;
         if (oscPhase >= 1.0)
             oscPhase -= 1.0;
@@ -201,30 +211,44 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
             subPhase -= 1.0;
     }
 
-    const bool bassboyDistortion = controls.isBassboy && controls.distortion > 0.001f;
+    if (controls.isBassboy && controls.drive > 0.001f)
+    {
+        const BassboySaturator drive { 4.0f * controls.drive + 1.0f, 1.0f / (0.4f * controls.drive + 1.0f) };
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = drive.process (signal[i]);
+    }
+
+    if (controls.model == VoiceModel::mc202)
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = ladder.process (signal[i], run.ladder.at (i));
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = cascadeFilter.process (signal[i], run.cascade.at (i), run.cascade.levels[i]);
+
+    if (controls.isBassboy && controls.distortion > 0.001f)
+    {
+        const BassboySaturator distortion { 8.0f * controls.distortion + 1.0f, 1.0f / (0.2f * controls.distortion + 1.0f) };
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = distortion.process (signal[i]);
+    }
+
+    // The filters clear their own states on a non-finite result; this catches what overflows
+    // on the way out, and the filters start again after the run.
+    bool overflowed = false;
     for (std::size_t i = 0; i < n; ++i)
     {
-        float filtered = 0.0f;
-        if (controls.model == VoiceModel::mc202)
-        {
-            filtered = ladder.process (sources[i], run.ladder.at (i));
-        }
-        else
-        {
-            filtered = cascadeFilter.process (sources[i], run.cascade.at (i), run.cascade.levels[i]);
-            if (bassboyDistortion)
-                filtered = static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
-                         / (0.2f * controls.distortion + 1.0f);
-        }
-
-        auto output = static_cast<float> (static_cast<double> (filtered) * run.vcaGain[i]);
+        auto output = static_cast<float> (static_cast<double> (signal[i]) * run.vcaGain[i]);
         if (! std::isfinite (output))
         {
-            ladder.reset();
-            cascadeFilter.poles.reset();
+            overflowed = true;
             output = 0.0f;
         }
         mix.sum[i] += output;
+    }
+    if (overflowed)
+    {
+        ladder.reset();
+        cascadeFilter.poles.reset();
     }
 }
 
@@ -259,9 +283,5 @@ inline float SynthVoice::mixSources (const VoiceControls& controls, double incre
         return mix + polyBlepPulse (subPhase, increment * 0.5, subPulseWidth) * controls.subLevel;
     }
 
-    mix += bassboyTriangle (oscPhase) * controls.triangleLevel;
-    if (controls.drive > 0.001f)
-        mix = static_cast<float> (fastmath::tanh (static_cast<double> ((4.0f * controls.drive + 1.0f) * mix)))
-            / (0.4f * controls.drive + 1.0f);
-    return mix;
+    return mix + bassboyTriangle (oscPhase) * controls.triangleLevel;
 }
