@@ -27,6 +27,21 @@ public:
         double compensation = 1.0;
     };
 
+    struct LevelRun
+    {
+        PerSample<double> peakGain;
+        PerSample<double> shelfGain;
+        PerSample<double> compensation;
+
+        Levels at (std::size_t i) const { return { peakGain[i], shelfGain[i], compensation[i] }; }
+        void set (std::size_t i, const Levels& levels)
+        {
+            peakGain[i] = levels.peakGain;
+            shelfGain[i] = levels.shelfGain;
+            compensation[i] = levels.compensation;
+        }
+    };
+
     // What the peak frequency sets: the peak's g = tan(pi fp / rate) and 1 / ((2R + g) g + 1),
     // and the shelf low-pass's G = g / (1 + g).
     struct Coefficients
@@ -73,6 +88,8 @@ public:
 private:
     static constexpr double lowestFrequency = 20.0;
     static constexpr double shelfCornerRatio = 0.35;
+    // dB to a power of two: 10^(dB / 20) = 2^(dB x log2(10) / 20).
+    static constexpr double log2Of10 = 3.32192809488736234787;
 
     double radiansPerHz = 0.0;
     double highestFrequency = 0.0;
@@ -92,6 +109,12 @@ inline PeakShelfStage::Coefficients PeakShelfStage::coefficientsFor (double freq
     const double qs = q * s;
     const double perProduct = 1.0 / (d * qs);
     return { n * qs * perProduct, d * d * d * s * perProduct, shelf.numerator * d * q * perProduct };
+}
+
+inline PeakShelfStage::Levels PeakShelfStage::levelsFor (float peakDb, float shelfDb)
+{
+    const double halfShelf = fastmath::exp2 (static_cast<double> (shelfDb) * log2Of10 / 40.0);
+    return { fastmath::exp2 (static_cast<double> (peakDb) * log2Of10 / 20.0), halfShelf * halfShelf, 1.0 / halfShelf };
 }
 
 inline double PeakShelfStage::process (double input, const Coefficients& coefficients, const Levels& levels)

@@ -36,7 +36,7 @@ public:
     {
         PoleCascade::GainRun poles;
         PeakShelfStage::CoefficientRun peakShelf;
-        PerSample<PeakShelfStage::Levels> levels;
+        PeakShelfStage::LevelRun levels;
 
         Coefficients at (std::size_t i) const { return { poles.at (i), peakShelf.at (i) }; }
     };
@@ -60,8 +60,13 @@ public:
 
 private:
     CascadeVoicing voicing;
+    // Follows the resonance index of an accent; true when its decibels moved.
+    bool followAccent (double accent);
+    void workOutLevels (const double* accents, std::size_t size, PeakShelfStage::LevelRun& run);
+
     float levelsIndex = -1.0f;   // the resonance index the peak and shelf levels were set for
     double levelsAccent = -1.0;  // the accent that index was worked out from
+    CascadeVoicing::LevelsDb decibels { 0.0f, 0.0f }; // the levels of that index
 };
 
 inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (double cutoff, double accent) const
@@ -70,20 +75,49 @@ inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (doubl
     return { poles.gainsFor (cascadeCutoff), peakShelf.coefficientsFor (cascadeCutoff * voicing.peakRatio) };
 }
 
-inline const PeakShelfStage::Levels& PoleCascadeFilter::levelsFor (double accent)
+inline bool PoleCascadeFilter::followAccent (double accent)
 {
     // The index moves only while the accent glides; the levels wait for that.
-    if (accent != levelsAccent)
-    {
-        levelsAccent = accent;
-        const float index = voicing.resonanceIndex (accent);
-        if (index != levelsIndex)
-        {
-            levelsIndex = index;
-            levels = PeakShelfStage::levelsFor (voicing.peakDb (index), voicing.shelfDb (index));
-        }
-    }
+    if (accent == levelsAccent)
+        return false;
+    levelsAccent = accent;
+    const float index = voicing.resonanceIndex (accent);
+    if (index == levelsIndex)
+        return false;
+    levelsIndex = index;
+    decibels = voicing.levelsDb (index);
+    return true;
+}
+
+inline const PeakShelfStage::Levels& PoleCascadeFilter::levelsFor (double accent)
+{
+    if (followAccent (accent))
+        levels = PeakShelfStage::levelsFor (decibels.peak, decibels.shelf);
     return levels;
+}
+
+inline void PoleCascadeFilter::workOutLevels (const double* accents, std::size_t size, PeakShelfStage::LevelRun& run)
+{
+    // The decibels first; while the accent glides, their gains in a loop of their own, which the
+    // compiler vectorises.
+    PerSample<float> peakDbs;
+    PerSample<float> shelfDbs;
+    bool moved = false;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        moved = followAccent (accents[i]) || moved;
+        peakDbs[i] = decibels.peak;
+        shelfDbs[i] = decibels.shelf;
+    }
+    if (! moved)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            run.set (i, levels);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        run.set (i, PeakShelfStage::levelsFor (peakDbs[i], shelfDbs[i]));
+    levels = run.at (size - 1);
 }
 
 inline void PoleCascadeFilter::workOutRun (const double* cutoffs, const double* accents, int size, CoefficientRun& run)
@@ -95,8 +129,7 @@ inline void PoleCascadeFilter::workOutRun (const double* cutoffs, const double* 
         run.poles.set (i, c.poles);
         run.peakShelf.set (i, c.peakShelf);
     }
-    for (std::size_t i = 0; i < n; ++i)
-        run.levels[i] = levelsFor (accents[i]);
+    workOutLevels (accents, n, run.levels);
 }
 
 inline float PoleCascadeFilter::process (float input, const Coefficients& coefficients, const PeakShelfStage::Levels& sampleLevels)

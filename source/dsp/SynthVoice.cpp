@@ -223,7 +223,7 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
             signal[i] = ladder.process (signal[i], run.ladder.at (i));
     else
         for (std::size_t i = 0; i < n; ++i)
-            signal[i] = cascadeFilter.process (signal[i], run.cascade.at (i), run.cascade.levels[i]);
+            signal[i] = cascadeFilter.process (signal[i], run.cascade.at (i), run.cascade.levels.at (i));
 
     if (controls.isBassboy && controls.distortion > 0.001f)
     {
