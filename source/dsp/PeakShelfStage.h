@@ -99,16 +99,11 @@ inline PeakShelfStage::Coefficients PeakShelfStage::coefficientsFor (double freq
 {
     const double fp = std::min (std::max (frequency, lowestFrequency), highestFrequency);
 
-    // The peak needs g = n / d and 1 / ((2R + g) g + 1) = d^2 / q, the second worked out
-    // without waiting for the first; the shelf needs G = g / (1 + g) = n / s. The three
-    // quotients share one division.
+    // The peak needs g = n / d and 1 / ((2R + g) g + 1), the second worked out without waiting
+    // for the first; the shelf needs G = g / (1 + g).
     const auto [n, d] = fastmath::tanFraction (fp * radiansPerHz);
     const auto shelf = fastmath::tanFraction (std::min (shelfCornerRatio * fp, highestFrequency) * radiansPerHz);
-    const double q = (2.0 * damping * d + n) * n + d * d;
-    const double s = shelf.numerator + shelf.denominator;
-    const double qs = q * s;
-    const double perProduct = 1.0 / (d * qs);
-    return { n * qs * perProduct, d * d * d * s * perProduct, shelf.numerator * d * q * perProduct };
+    return { n / d, d * d / ((2.0 * damping * d + n) * n + d * d), shelf.numerator / (shelf.numerator + shelf.denominator) };
 }
 
 inline PeakShelfStage::Levels PeakShelfStage::levelsFor (float peakDb, float shelfDb)

@@ -66,19 +66,14 @@ inline PoleCascade::Gains PoleCascade::gainsFor (double cutoff) const
 {
     const double f1 = std::min (std::max (cutoff, lowestCutoff), highestCutoff);
 
-    // G = g / (1 + g) = n / (n + d); the three quotients share one division (the divider is
-    // the slowest unit here).
+    // G = g / (1 + g) = n / (n + d).
     const double f2 = std::min (f1 * spacing[0], highestCutoff);
     const double f3 = std::min (f1 * spacing[1], highestCutoff);
     const auto t1 = fastmath::tanFraction (f1 * radiansPerHz);
     const auto t2 = fastmath::tanFraction (f2 * radiansPerHz);
     const auto t3 = fastmath::tanFraction (f3 * radiansPerHz);
-    const double s1 = t1.numerator + t1.denominator;
-    const double s2 = t2.numerator + t2.denominator;
-    const double s3 = t3.numerator + t3.denominator;
-    const double s12 = s1 * s2;
-    const double perProduct = 1.0 / (s12 * s3);
-    return { { t1.numerator * s2 * s3 * perProduct, t2.numerator * s1 * s3 * perProduct, t3.numerator * s12 * perProduct } };
+    return { { t1.numerator / (t1.numerator + t1.denominator), t2.numerator / (t2.numerator + t2.denominator),
+               t3.numerator / (t3.numerator + t3.denominator) } };
 }
 
 inline double PoleCascade::process (double input, const Gains& gains)
