@@ -150,6 +150,8 @@ float SynthVoice::renderSample (const VoiceControls& controls)
 
 int SynthVoice::advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix)
 {
+    filterEnv.repairIfNotFinite();
+    ampEnv.repairIfNotFinite();
     for (std::size_t i = 0; i < static_cast<std::size_t> (modulation.size); ++i)
     {
         if (isFree())
@@ -161,8 +163,8 @@ int SynthVoice::advanceControls (const VoiceControls& controls, const Modulation
         run.pulseWidth[i] = pulseWidthFor (controls, modulation.lfoValue[i]);
         run.increment[i] = frequency * modulation.pitchFactor[i] / controls.sampleRate;
 
-        const float filterLevel = filterEnv.next();
-        const float ampLevel = ampEnv.next();
+        const float filterLevel = filterEnv.step();
+        const float ampLevel = ampEnv.step();
         run.cutoff[i] = cutoffOctaves (filterLevel, controls, modulation.lfoValue[i]);
 
         const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
