@@ -118,6 +118,9 @@ void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSam
 void KR417Processor::handleGenerateRequest()
 {
     const float g = params.generate();
+    // A restored state's "generate" is where the control was left when it was saved, not a move.
+    if (stateRestored.exchange (false))
+        previousGenerateValue = g;
     bool generate = false;
     if (g > 0.5f && previousGenerateValue <= 0.5f)
         generate = true;

@@ -97,9 +97,10 @@ public:
     bool hostIsPlaying = false;
     float previousGenerateValue = 0.0f;
     std::atomic<bool> generateRequested { false };
+    std::atomic<bool> stateRestored { false }; // set by applyState, taken by the next block
     int32_t heldNote = -1;
     std::atomic<int32_t> pendingProgram { -1 };
-    int32_t currentProgram = 0;
+    std::atomic<int32_t> currentProgram { 0 }; // hosts may ask from a thread of their own
     PreEffectsProbe* preEffectsProbe = nullptr; // set before playback, by tests only
 
 private:

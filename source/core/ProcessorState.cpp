@@ -1,17 +1,21 @@
 #include "core/KR417Processor.h"
 
+#include "core/HostThreadLock.h"
+
 #include "state/BoundedInput.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 
 void KR417Processor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const HostThreadLock hostCall;
     if (const auto state = createStateXml())
         copyXmlToBinary (*state, destination);
 }
 
 void KR417Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const HostThreadLock hostCall;
     if (const auto state = BoundedInput::readStateBlob (data, sizeInBytes))
     {
         // A host that selects a program and then restores a project's state means the state:

@@ -89,4 +89,5 @@ void KR417Processor::applyState (const juce::XmlElement& state)
 
     if (const auto blob = decodeBanks (state))
         replacePatterns (*blob);
+    stateRestored.exchange (true);
 }

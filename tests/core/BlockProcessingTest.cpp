@@ -89,6 +89,32 @@ TEST (BlockProcessing, GenerateRegeneratesOnTheRisingEdgeOnly)
     EXPECT_TRUE (regenerated());
 }
 
+// A state saved while "generate" stood above 0.5 holds that value: restoring it, into a new
+// instance or over a sound whose "generate" was down, is no move of the control and must not
+// replace the patterns it brings.
+TEST (BlockProcessing, RestoringAStateWithGenerateUpKeepsItsPatterns)
+{
+    ProcessorHarness saved;
+    saved.set ("generate", 1.0f);
+    saved.render (16);
+    juce::MemoryBlock state;
+    saved.processor.getStateInformation (state);
+    const auto savedPatterns = saved.processor.currentPatternBlob();
+
+    ProcessorHarness restored;
+    restored.render (16);
+    restored.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    restored.render (16);
+    EXPECT_EQ (restored.processor.currentPatternBlob(), savedPatterns);
+
+    // The control itself still works after the restore.
+    restored.set ("generate", 0.0f);
+    restored.render (16);
+    restored.set ("generate", 1.0f);
+    restored.render (16);
+    EXPECT_NE (restored.processor.currentPatternBlob(), savedPatterns);
+}
+
 TEST (BlockProcessing, RandomizeDuringARisingEdgeGeneratesInThisBlockAndTheNext)
 {
     ProcessorHarness h;

@@ -90,3 +90,18 @@ TEST (LV2Bundle, TheMaintainersMailboxIsAMailtoIri)
     ASSERT_TRUE (std::regex_search (turtle, match, mailbox));
     EXPECT_EQ (match[1].str().rfind ("mailto:", 0), 0u) << match[1].str();
 }
+
+// The empty program slots are no sounds: a host's preset menu lists only the ones that are.
+TEST (LV2Bundle, EveryPresetIsASound)
+{
+    const auto manifest = readBundleFile ("manifest.ttl");
+    const std::regex preset ("a pset:Preset ;\\s*lv2:appliesTo <[^>]*> ;\\s*rdfs:label \"([^\"]*)\"");
+    int presets = 0, emptySlots = 0;
+    for (auto it = std::sregex_iterator (manifest.begin(), manifest.end(), preset); it != std::sregex_iterator(); ++it)
+    {
+        ++presets;
+        emptySlots += (*it)[1].str() == "-" ? 1 : 0;
+    }
+    EXPECT_EQ (emptySlots, 0);
+    EXPECT_GE (presets, 18) << "the factory presets";
+}

@@ -5,6 +5,8 @@
   while the parameter's lv2:minimum and lv2:maximum are the real range, so hosts put the
   labels at the wrong values (Key reads "C, B, B, ..."). Each value is moved into the range.
 - The maintainer's mailbox is written as a relative IRI; it becomes a mailto: IRI.
+- Every one of the 128 program slots becomes a preset, the empty ones labelled "-": a host's
+  preset menu would list a hundred and ten "-". Only the slots that hold a sound stay.
 
 Run once after every link of the LV2 target (the helper rewrites the files each time); a
 second run on corrected files changes nothing.
@@ -36,9 +38,15 @@ def correct_parameter(block):
     return block
 
 
+def is_empty_program_slot(statement):
+    return "a pset:Preset" in statement and 'rdfs:label "-" ;' in statement
+
+
 def correct(text):
     blocks = re.split(r"(?m)^(?=plug:)", text)
     text = "".join(correct_parameter(b) for b in blocks)
+    statements = re.split(r"(?m)^(?=<)", text)
+    text = "".join(s for s in statements if not is_empty_program_slot(s))
     return re.sub(r"foaf:mbox <(?!mailto:)([^>]+@[^>]+)>", r"foaf:mbox <mailto:\1>", text)
 
 
