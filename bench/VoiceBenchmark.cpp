@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -96,13 +97,16 @@ void synthVoice (benchmark::State& state)
     std::size_t stepIndex = 0;
     int inStep = 0;
 
+    ModulationBlock run;
+    VoiceMix mix;
+
     for (auto _ : state)
     {
         for (int block = 0; block < samplesPerIteration; block += blockSize)
         {
             voice.updateForBlock (controls);
             modulation.beginBlock (controls);
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < blockSize;)
             {
                 const auto& step = acidLine[stepIndex];
                 if (inStep == 0)
@@ -110,13 +114,22 @@ void synthVoice (benchmark::State& state)
                                    step.accent, triggers, settings);
                 else if (inStep == gateSamples && ! step.slide)
                     voice.release();
-                if (++inStep == stepSamples)
+
+                // Runs between the notes' starts and ends, as the processor renders them.
+                const int untilEvent = (inStep < gateSamples ? gateSamples : stepSamples) - inStep;
+                const int size = std::min ({ untilEvent, blockSize - i, ModulationBlock::capacity });
+                modulation.advance (controls, run, size);
+                mix.clear (size);
+                voice.renderBlock (controls.voice, run, mix);
+                benchmark::DoNotOptimize (mix);
+
+                i += size;
+                inStep += size;
+                if (inStep == stepSamples)
                 {
                     inStep = 0;
                     stepIndex = (stepIndex + 1) % acidLine.size();
                 }
-                modulation.advance (controls);
-                benchmark::DoNotOptimize (voice.renderSample (controls.voice));
             }
         }
     }

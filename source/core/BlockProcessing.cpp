@@ -37,10 +37,12 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     int nextEvent = 0;
+    ModulationBlock run;
+    VoiceMix mix;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples;)
     {
-        for (; nextEvent < events.size() && events[nextEvent].sampleOffset <= i; ++nextEvent)
+        for (; nextEvent < events.size() && events[nextEvent].sampleOffset <= start; ++nextEvent)
         {
             const auto& event = events[nextEvent];
             if (event.kind == BlockEventKind::Step)
@@ -49,30 +51,38 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
                 handleNoteEvent (event, sequencerRuns, poly);
         }
 
-        advanceGateCountdown();
-        modulation.advance (controls);
+        // The voices render runs in which no note starts or stops: a run ends before the next
+        // event and before the sample at which the gate countdown releases the voice.
+        int end = std::min (numSamples, start + ModulationBlock::capacity);
+        if (nextEvent < events.size())
+            end = std::min (end, events[nextEvent].sampleOffset);
+        if (gateCountdown > 1)
+            end = std::min (end, start + gateCountdown - 1);
 
-        float sum = 0.0f;
-        double energy = 0.0;
+        for (int i = start; i < end; ++i)
+            advanceGateCountdown();
+        modulation.advance (controls, run, end - start);
+
+        mix.clear (run.size);
         for (const auto v : soundingVoices)
+            voices[v].renderBlock (controls.voice, run, mix);
+
+        for (std::size_t i = 0; i < static_cast<std::size_t> (run.size); ++i)
         {
-            auto& voice = voices[v];
-            if (! voice.isSounding())
-                continue;
-            sum += voice.renderSample (controls.voice);
-            energy += juce::jlimit (0.0, 1.0, static_cast<double> (voice.ampEnv.value));
+            // Up to one voice at full level the target is exactly 1.
+            const double energy = mix.energy[i];
+            const double normaliserTarget = energy <= 1.0 ? 1.0 : 1.0 / std::sqrt (energy);
+            outputNormaliser += (normaliserTarget - outputNormaliser) * 0.002;
+            const float noise = noiseRandom.nextFloat();
+            const float y = static_cast<float> (outputNormaliser) * mix.sum[i] + controls.gritAmplitude * (2.0f * noise - 1.0f);
+            const float out = softClip (y);
+
+            const auto at = static_cast<std::size_t> (start) + i;
+            left[at] = out;
+            if (right != nullptr)
+                right[at] = out;
         }
-
-        // Up to one voice at full level the target is exactly 1.
-        const double normaliserTarget = energy <= 1.0 ? 1.0 : 1.0 / std::sqrt (energy);
-        outputNormaliser += (normaliserTarget - outputNormaliser) * 0.002;
-        const float noise = noiseRandom.nextFloat();
-        const float y = static_cast<float> (outputNormaliser) * sum + controls.gritAmplitude * (2.0f * noise - 1.0f);
-        const float out = softClip (y);
-
-        left[i] = out;
-        if (right != nullptr)
-            right[i] = out;
+        start = end;
     }
 
     if (preEffectsProbe != nullptr)

@@ -5,22 +5,47 @@
 #include <cmath>
 #include <cstddef>
 
+// Where x falls among a knob curve's breakpoints: the segment and how far along it, or an end
+// when x lies outside. Curves that share breakpoints take one search for all of them.
+template <std::size_t N>
+class BreakpointSpan
+{
+public:
+    constexpr BreakpointSpan (float x, const std::array<float, N>& xs)
+    {
+        static_assert (N >= 2, "a curve needs at least two breakpoints");
+        if (x <= xs[0])
+            return; // the first value, exactly
+        if (x >= xs[N - 1])
+        {
+            index = N - 1; // the last value, exactly
+            return;
+        }
+        index = 1;
+        while (x > xs[index])
+            ++index;
+        fraction = (x - xs[index - 1]) / (xs[index] - xs[index - 1]);
+    }
+
+    // The curve's value at x, in float like the curves themselves.
+    constexpr float valueOf (const std::array<float, N>& ys) const
+    {
+        if (fraction < 0.0f)
+            return ys[index];
+        return ys[index - 1] + fraction * (ys[index] - ys[index - 1]);
+    }
+
+private:
+    std::size_t index = 0;
+    float fraction = -1.0f; // below 0 at the ends
+};
+
 // Clamped piecewise-linear lookup of a knob curve. Done in float, like the curves themselves, so
 // every caller gets the same rounding.
 template <std::size_t N>
 constexpr float interpolateBreakpoints (float x, const std::array<float, N>& xs, const std::array<float, N>& ys)
 {
-    static_assert (N >= 2, "a curve needs at least two breakpoints");
-
-    if (x <= xs[0])
-        return ys[0];
-    if (x >= xs[N - 1])
-        return ys[N - 1];
-
-    std::size_t i = 1;
-    while (x > xs[i])
-        ++i;
-    return ys[i - 1] + (x - xs[i - 1]) / (xs[i] - xs[i - 1]) * (ys[i] - ys[i - 1]);
+    return BreakpointSpan<N> (x, xs).valueOf (ys);
 }
 
 // A curve given at the knob's integer positions 0..10. Between two integers the result moves

@@ -40,12 +40,11 @@ CascadeVoicing CascadeVoicing::forModel (int32_t model, float resonanceKnob)
     return voicing;
 }
 
-float CascadeVoicing::peakDb (float index) const
+CascadeVoicing::LevelsDb CascadeVoicing::levelsDb (float index) const
 {
-    return interpolateBreakpoints (index, resonanceIndices, isTb303 ? tb303PeakDb : bassboyPeakDb);
-}
-
-float CascadeVoicing::shelfDb (float index) const
-{
-    return interpolateBreakpoints (index, resonanceIndices, isTb303 ? tb303ShelfDb : bassboyShelfDb);
+    // Both curves share their breakpoints, so one search serves both.
+    const auto& peak = isTb303 ? tb303PeakDb : bassboyPeakDb;
+    const auto& shelf = isTb303 ? tb303ShelfDb : bassboyShelfDb;
+    const BreakpointSpan span (index, resonanceIndices);
+    return { span.valueOf (peak), span.valueOf (shelf) };
 }

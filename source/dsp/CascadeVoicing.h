@@ -23,8 +23,13 @@ struct CascadeVoicing
     {
         return std::clamp (static_cast<float> (isTb303 ? resonance + 2.0 * accent : resonance), 0.0f, 10.0f);
     }
-    float peakDb (float index) const;
-    float shelfDb (float index) const;
+    // The peak and shelf levels in dB for a resonance index, from one search of the curves.
+    struct LevelsDb
+    {
+        float peak;
+        float shelf;
+    };
+    LevelsDb levelsDb (float index) const;
 
     double cascadeCutoff (double cutoff, double accent) const { return cutoff * (1.0 + accent * accentCutoffSlope); }
 };

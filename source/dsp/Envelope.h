@@ -41,7 +41,16 @@ public:
     static EnvelopeCoefficients coefficientsFor (float attack, float decay, float sustain, float release, double sampleRate);
     void setCoefficients (const EnvelopeCoefficients& coefficients, double newSampleRate);
 
-    float next();
+    float next()
+    {
+        repairIfNotFinite();
+        return step();
+    }
+
+    // next() in two parts, so that a run of samples repairs once: from a finite level, every
+    // step stays finite.
+    void repairIfNotFinite();
+    float step();
 
 private:
     static constexpr double attackTarget = 1.02; // aims past full level, so it arrives at 1 in finite time
@@ -49,14 +58,17 @@ private:
     static constexpr double releaseFloor = 0.00001;
 };
 
-inline float Envelope::next()
+inline void Envelope::repairIfNotFinite()
 {
     if (! std::isfinite (value))
     {
         value = 0.0;
         stage = Idle;
     }
+}
 
+inline float Envelope::step()
+{
     switch (stage)
     {
         case Attack:

@@ -121,25 +121,4 @@ inline Fraction tanFraction (double x)
     return { n, d };
 }
 
-// tanFraction of two arguments at once. Where the compiler offers vector types (GCC and Clang,
-// which map them onto SSE2 or NEON) both lanes go through each instruction together.
-#if defined(__GNUC__)
-using Double2 = double __attribute__ ((vector_size (16)));
-
-inline void tanFractions (double x0, double x1, Fraction& first, Fraction& second)
-{
-    const Double2 x { x0, x1 };
-    const Double2 z = x * x;
-    const Double2 n = x * (((378.0 - z) * z - 17325.0) * z + 135135.0);
-    const Double2 d = ((-28.0 * z + 3150.0) * z - 62370.0) * z + 135135.0;
-    first = { n[0], d[0] };
-    second = { n[1], d[1] };
-}
-#else
-inline void tanFractions (double x0, double x1, Fraction& first, Fraction& second)
-{
-    first = tanFraction (x0);
-    second = tanFraction (x1);
-}
-#endif
 } // namespace fastmath

@@ -4,17 +4,10 @@
 
 #include <cmath>
 
-namespace
-{
-// dB to a power of two: 10^(dB / 20) = 2^(dB x log2(10) / 20).
-constexpr double log2Of10 = 3.32192809488736234787;
-} // namespace
-
 void PeakShelfStage::prepare (double sampleRate)
 {
     radiansPerHz = fastmath::pi / sampleRate;
     highestFrequency = 0.45 * sampleRate;
-    peakFrequency = -1.0;
 }
 
 void PeakShelfStage::reset()
@@ -31,17 +24,7 @@ void PeakShelfStage::repairIfRunaway()
 
 void PeakShelfStage::setQuality (double q)
 {
-    const double newDamping = 1.0 / (2.0 * q);
-    if (newDamping == damping)
-        return;
-    damping = newDamping;
-    peakFrequency = -1.0;
+    damping = 1.0 / (2.0 * q);
 }
 
-void PeakShelfStage::setLevels (float peakDb, float shelfDb)
-{
-    peakGain = fastmath::exp2 (static_cast<double> (peakDb) * log2Of10 / 20.0);
-    const double halfShelf = fastmath::exp2 (static_cast<double> (shelfDb) * log2Of10 / 40.0);
-    shelfGain = halfShelf * halfShelf;
-    compensation = 1.0 / halfShelf;
-}
+

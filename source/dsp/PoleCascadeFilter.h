@@ -15,6 +15,7 @@ public:
     PoleCascade poles;
     PeakShelfStage peakShelf;
     OnePoleHighpass highpass; // "TB-303" only
+    PeakShelfStage::Levels levels; // for the resonance index of the last accent
 
     PoleCascadeFilter() { prepare (48000.0); }
 
@@ -24,36 +25,118 @@ public:
     // Once per block: runaway pole states, and runaway peak and shelf states, start again at 0.
     void repairIfRunaway();
 
-    // One sample at the voice's cutoff and smoothed accent.
-    float process (float input, double cutoff, double accent);
+    // What a cutoff and an accent set in the poles and the peak and shelf stage.
+    struct Coefficients
+    {
+        PoleCascade::Gains poles;
+        PeakShelfStage::Coefficients peakShelf;
+    };
+
+    struct CoefficientRun
+    {
+        PoleCascade::GainRun poles;
+        PeakShelfStage::CoefficientRun peakShelf;
+        PeakShelfStage::LevelRun levels;
+
+        Coefficients at (std::size_t i) const { return { poles.at (i), peakShelf.at (i) }; }
+    };
+
+    // The coefficients of the voice's cutoff and smoothed accent. Depends on nothing but this
+    // block's set-up, so a voice works out a run of them ahead of the samples.
+    Coefficients coefficientsFor (double cutoff, double accent) const;
+    // The peak and shelf levels for a smoothed accent, worked out again only when the resonance
+    // index it gives moved.
+    const PeakShelfStage::Levels& levelsFor (double accent);
+    // Both for a run of cutoffs and accents.
+    void workOutRun (const double* cutoffs, const double* accents, int size, CoefficientRun& run);
+
+    // One sample with the coefficients and levels of this sample's cutoff and accent.
+    float process (float input, const Coefficients& coefficients, const PeakShelfStage::Levels& sampleLevels);
+    float process (float input, double cutoff, double accent)
+    {
+        const auto sampleLevels = levelsFor (accent);
+        return process (input, coefficientsFor (cutoff, accent), sampleLevels);
+    }
 
 private:
     CascadeVoicing voicing;
+    // Follows the resonance index of an accent; true when its decibels moved.
+    bool followAccent (double accent);
+    void workOutLevels (const double* accents, std::size_t size, PeakShelfStage::LevelRun& run);
+
     float levelsIndex = -1.0f;   // the resonance index the peak and shelf levels were set for
     double levelsAccent = -1.0;  // the accent that index was worked out from
+    CascadeVoicing::LevelsDb decibels { 0.0f, 0.0f }; // the levels of that index
 };
 
-inline float PoleCascadeFilter::process (float input, double cutoff, double accent)
+inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (double cutoff, double accent) const
+{
+    const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);
+    return { poles.gainsFor (cascadeCutoff), peakShelf.coefficientsFor (cascadeCutoff * voicing.peakRatio) };
+}
+
+inline bool PoleCascadeFilter::followAccent (double accent)
 {
     // The index moves only while the accent glides; the levels wait for that.
-    if (accent != levelsAccent)
+    if (accent == levelsAccent)
+        return false;
+    levelsAccent = accent;
+    const float index = voicing.resonanceIndex (accent);
+    if (index == levelsIndex)
+        return false;
+    levelsIndex = index;
+    decibels = voicing.levelsDb (index);
+    return true;
+}
+
+inline const PeakShelfStage::Levels& PoleCascadeFilter::levelsFor (double accent)
+{
+    if (followAccent (accent))
+        levels = PeakShelfStage::levelsFor (decibels.peak, decibels.shelf);
+    return levels;
+}
+
+inline void PoleCascadeFilter::workOutLevels (const double* accents, std::size_t size, PeakShelfStage::LevelRun& run)
+{
+    // The decibels first; while the accent glides, their gains in a loop of their own, which the
+    // compiler vectorises.
+    PerSample<float> peakDbs;
+    PerSample<float> shelfDbs;
+    bool moved = false;
+    for (std::size_t i = 0; i < size; ++i)
     {
-        levelsAccent = accent;
-        const float index = voicing.resonanceIndex (accent);
-        if (index != levelsIndex)
-        {
-            levelsIndex = index;
-            peakShelf.setLevels (voicing.peakDb (index), voicing.shelfDb (index));
-        }
+        moved = followAccent (accents[i]) || moved;
+        peakDbs[i] = decibels.peak;
+        shelfDbs[i] = decibels.shelf;
     }
+    if (! moved)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            run.set (i, levels);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        run.set (i, PeakShelfStage::levelsFor (peakDbs[i], shelfDbs[i]));
+    levels = run.at (size - 1);
+}
 
-    const double cascadeCutoff = voicing.cascadeCutoff (cutoff, accent);
-    poles.setCutoff (cascadeCutoff);
-    peakShelf.setFrequency (cascadeCutoff * voicing.peakRatio);
+inline void PoleCascadeFilter::workOutRun (const double* cutoffs, const double* accents, int size, CoefficientRun& run)
+{
+    const auto n = static_cast<std::size_t> (size);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const auto c = coefficientsFor (cutoffs[i], accents[i]);
+        run.poles.set (i, c.poles);
+        run.peakShelf.set (i, c.peakShelf);
+    }
+    workOutLevels (accents, n, run.levels);
+}
 
-    double out = peakShelf.process (poles.process (static_cast<double> (input)));
+inline float PoleCascadeFilter::process (float input, const Coefficients& coefficients, const PeakShelfStage::Levels& sampleLevels)
+{
+    double out = peakShelf.process (poles.process (static_cast<double> (input), coefficients.poles), coefficients.peakShelf, sampleLevels);
     if (voicing.isTb303)
         out = highpass.process (out);
     // Make up half the shelf's cut so the sound does not thin out as the resonance rises.
-    return static_cast<float> (out * peakShelf.levelCompensation());
+    return static_cast<float> (out * sampleLevels.compensation);
 }

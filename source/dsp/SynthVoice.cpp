@@ -25,6 +25,16 @@ constexpr double subPulseWidth = 0.497;
 constexpr double pulseWidthSwing = 0.36;
 constexpr double lowestRepairedFrequency = 8.0;
 constexpr double highestRepairedFrequency = 8000.0;
+
+// The "Bassboy" drive and distortion: tanh of the signal raised by a gain, brought back down by
+// a make-up factor.
+struct BassboySaturator
+{
+    float gain;
+    float makeUp;
+
+    float process (float x) const { return static_cast<float> (fastmath::tanh (static_cast<double> (gain * x))) * makeUp; }
+};
 } // namespace
 
 void SynthVoice::prepare (double sampleRate)
@@ -108,89 +118,172 @@ void SynthVoice::resetForPlayback()
     note = -1;
 }
 
+// The part of a run worked out ahead of the samples, one entry per sample.
+struct SynthVoice::Run
+{
+    PerSample<double> accent;
+    PerSample<double> increment;   // oscillator phase per sample
+    PerSample<double> pulseWidth;
+    PerSample<double> vcaGain;
+    PerSample<double> cutoff;      // octaves above the base cutoff until worked out in Hz
+    LadderFilter::CoefficientRun ladder;
+    PoleCascadeFilter::CoefficientRun cascade;
+};
+
+void SynthVoice::renderBlock (const VoiceControls& controls, const ModulationBlock& modulation, VoiceMix& mix)
+{
+    Run run;
+    const int size = advanceControls (controls, modulation, run, mix);
+    workOutFilterCoefficients (controls, modulation, run, size);
+    renderAudio (controls, run, size, mix);
+}
+
 float SynthVoice::renderSample (const VoiceControls& controls)
 {
-    frequency += (targetFrequency - frequency) * glideCoefficient;
-    accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
+    ModulationBlock modulation;
+    modulation.append (controls);
+    VoiceMix mix;
+    mix.clear (1);
+    renderBlock (controls, modulation, mix);
+    return mix.sum[0];
+}
 
-    const double pulseWidth = pulseWidthFor (controls);
-    oscIncrement = frequency * controls.pitchFactor / controls.sampleRate;
-    subIncrement = oscIncrement * 0.5;
+int SynthVoice::advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix)
+{
+    filterEnv.repairIfNotFinite();
+    ampEnv.repairIfNotFinite();
+    for (std::size_t i = 0; i < static_cast<std::size_t> (modulation.size); ++i)
+    {
+        if (isFree())
+            return static_cast<int> (i);
 
-    const float source = mixSources (controls, pulseWidth);
+        frequency += (targetFrequency - frequency) * glideCoefficient;
+        accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
+        run.accent[i] = accent;
+        run.pulseWidth[i] = pulseWidthFor (controls, modulation.lfoValue[i]);
+        run.increment[i] = frequency * modulation.pitchFactor[i] / controls.sampleRate;
 
-    oscPhase += oscIncrement;
-    if (oscPhase >= 1.0)
-        oscPhase -= 1.0;
-    subPhase += subIncrement;
-    if (subPhase >= 1.0)
-        subPhase -= 1.0;
+        const float filterLevel = filterEnv.step();
+        const float ampLevel = ampEnv.step();
+        run.cutoff[i] = cutoffOctaves (filterLevel, controls, modulation.lfoValue[i]);
 
-    const float filterLevel = filterEnv.next();
-    const float ampLevel = ampEnv.next();
+        const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
+        const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume) * 0.7 * outputGain;
+        vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
+        run.vcaGain[i] = vcaGain;
+        mix.energy[i] += std::clamp (ampEnv.value, 0.0, 1.0);
+    }
+    return modulation.size;
+}
 
-    const float filtered = filterSample (source, cutoffFor (filterLevel, controls), controls);
+void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size)
+{
+    const auto n = static_cast<std::size_t> (size);
+    for (std::size_t i = 0; i < n; ++i)
+        run.cutoff[i] = modulation.baseCutoff[i] * fastmath::exp2 (run.cutoff[i]);
+    stepCutoffs (run.cutoff.data(), size, controls);
 
-    const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
-    const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume) * 0.7 * outputGain;
-    vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
+    if (controls.model == VoiceModel::mc202)
+    {
+        PerSample<float> resonanceIndices;
+        for (std::size_t i = 0; i < n; ++i)
+            resonanceIndices[i] = static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * run.accent[i]);
+        ladder.workOutRun (run.cutoff.data(), resonanceIndices.data(), size, run.ladder);
+    }
+    else
+        cascadeFilter.workOutRun (run.cutoff.data(), run.accent.data(), size, run.cascade);
+}
 
-    const auto output = static_cast<float> (static_cast<double> (filtered) * vcaGain);
-    if (! std::isfinite (output))
+void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
+{
+    // Each stage in a loop of its own. Only the filter feeds back from sample to sample; every
+    // other loop's samples are independent, and the filter loop is short enough for the
+    // processor to overlap its samples too.
+    const auto n = static_cast<std::size_t> (size);
+    PerSample<float> signal;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double increment = run.increment[i];
+        signal[i] = mixSources (controls, increment, run.pulseWidth[i]);
+        oscPhase += increment;
+        if (oscPhase >= 1.0)
+            oscPhase -= 1.0;
+        subPhase += increment * 0.5;
+        if (subPhase >= 1.0)
+            subPhase -= 1.0;
+    }
+
+    if (controls.isBassboy && controls.drive > 0.001f)
+    {
+        const BassboySaturator drive { 4.0f * controls.drive + 1.0f, 1.0f / (0.4f * controls.drive + 1.0f) };
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = drive.process (signal[i]);
+    }
+
+    if (controls.model == VoiceModel::mc202)
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = ladder.process (signal[i], run.ladder.at (i));
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = cascadeFilter.process (signal[i], run.cascade.at (i), run.cascade.levels.at (i));
+
+    if (controls.isBassboy && controls.distortion > 0.001f)
+    {
+        const BassboySaturator distortion { 8.0f * controls.distortion + 1.0f, 1.0f / (0.2f * controls.distortion + 1.0f) };
+        for (std::size_t i = 0; i < n; ++i)
+            signal[i] = distortion.process (signal[i]);
+    }
+
+    // The filters clear their own states on a non-finite result; this catches what overflows
+    // on the way out, and the filters start again after the run.
+    bool overflowed = false;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        auto output = static_cast<float> (static_cast<double> (signal[i]) * run.vcaGain[i]);
+        if (! std::isfinite (output))
+        {
+            overflowed = true;
+            output = 0.0f;
+        }
+        mix.sum[i] += output;
+    }
+    if (overflowed)
     {
         ladder.reset();
         cascadeFilter.poles.reset();
-        return 0.0f;
     }
-    return output;
 }
 
-inline double SynthVoice::pulseWidthFor (const VoiceControls& controls) const
+inline double SynthVoice::pulseWidthFor (const VoiceControls& controls, double lfoValue) const
 {
     switch (controls.pulseWidthSource)
     {
-        case 0: return 0.5 - (0.5 * controls.lfoValue + 0.5) * pulseWidthSwing;
+        case 0: return 0.5 - (0.5 * lfoValue + 0.5) * pulseWidthSwing;
         case 2: return 0.5 - filterEnv.value * pulseWidthSwing; // last sample's level
         default: return controls.manualPulseWidth;
     }
 }
 
-inline float SynthVoice::mixSources (const VoiceControls& controls, double pulseWidth) const
+inline float SynthVoice::mixSources (const VoiceControls& controls, double increment, double pulseWidth) const
 {
     // A source at level 0 adds nothing, so it is not worked out.
     float mix = 0.0f;
     if (controls.squareLevel != 0.0f)
     {
-        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, oscIncrement, pulseWidth);
+        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, increment, pulseWidth);
         mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
     }
     else
     {
-        mix = polyBlepSaw (oscPhase, oscIncrement) * controls.sawLevel;
+        mix = polyBlepSaw (oscPhase, increment) * controls.sawLevel;
     }
 
     if (! controls.isBassboy)
     {
         if (controls.subLevel == 0.0f)
             return mix;
-        return mix + polyBlepPulse (subPhase, subIncrement, subPulseWidth) * controls.subLevel;
+        return mix + polyBlepPulse (subPhase, increment * 0.5, subPulseWidth) * controls.subLevel;
     }
 
-    mix += bassboyTriangle (oscPhase) * controls.triangleLevel;
-    if (controls.drive > 0.001f)
-        mix = static_cast<float> (fastmath::tanh (static_cast<double> ((4.0f * controls.drive + 1.0f) * mix)))
-            / (0.4f * controls.drive + 1.0f);
-    return mix;
-}
-
-inline float SynthVoice::filterSample (float source, double cutoff, const VoiceControls& controls)
-{
-    if (controls.model == VoiceModel::mc202)
-        return ladder.process (source, cutoff, static_cast<float> (static_cast<double> (controls.resonance) + 2.0 * accent));
-
-    const float filtered = cascadeFilter.process (source, cutoff, accent);
-    if (controls.isBassboy && controls.distortion > 0.001f)
-        return static_cast<float> (fastmath::tanh (static_cast<double> ((8.0f * controls.distortion + 1.0f) * filtered)))
-             / (0.2f * controls.distortion + 1.0f);
-    return filtered;
+    return mix + bassboyTriangle (oscPhase) * controls.triangleLevel;
 }

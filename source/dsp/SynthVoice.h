@@ -5,6 +5,7 @@
 #include "dsp/CutoffStep.h"
 #include "dsp/Envelope.h"
 #include "dsp/LadderFilter.h"
+#include "dsp/ModulationBlock.h"
 #include "dsp/PoleCascadeFilter.h"
 #include "dsp/VoiceControls.h"
 
@@ -27,9 +28,7 @@ class SynthVoice
 {
 public:
     double oscPhase = 0.0;
-    double oscIncrement = 0.0;
     double subPhase = 0.0;
-    double subIncrement = 0.0;
     LadderFilter ladder;             // "MC-202"
     PoleCascadeFilter cascadeFilter; // "Bassboy" and "TB-303"
     CutoffStep cutoffStep;           // "Bassboy"
@@ -57,6 +56,11 @@ public:
     // Starts a note at the current sample; counts the trigger in triggerCounter.
     void trigger (int newNote, bool slide, bool accented, int64_t& triggerCounter, const TriggerSettings& settings);
     void release();
+    // The samples of a run, added into mix, until the voice falls free (see isFree). Everything
+    // the filter does not feed back into (pitch, accent, envelopes, VCA, cutoffs and filter
+    // coefficients) is worked out for the whole run first, where those loops can overlap.
+    void renderBlock (const VoiceControls& controls, const ModulationBlock& modulation, VoiceMix& mix);
+    // One sample at the modulation in controls; 0 once the voice is free.
     float renderSample (const VoiceControls& controls);
     void resetForPlayback();
 
@@ -69,9 +73,16 @@ public:
     double cutoffFor (float filterEnvelope, const VoiceControls& controls);
 
 private:
-    float mixSources (const VoiceControls& controls, double pulseWidth) const;
-    float filterSample (float source, double cutoff, const VoiceControls& controls);
-    double pulseWidthFor (const VoiceControls& controls) const;
+    struct Run;
+
+    int advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix);
+    void workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size);
+    void renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix);
+
+    float mixSources (const VoiceControls& controls, double increment, double pulseWidth) const;
+    double pulseWidthFor (const VoiceControls& controls, double lfoValue) const;
+    double cutoffOctaves (float filterEnvelope, const VoiceControls& controls, double lfoValue);
+    void stepCutoffs (double* cutoffs, int size, const VoiceControls& controls);
     double keyTrackingOctaves (float keyFollow);
 
     static constexpr double keyTrackingReference = 65.41; // C2
@@ -97,17 +108,29 @@ inline double SynthVoice::keyTrackingOctaves (float keyFollow)
     return static_cast<double> (keyFollow) * keyTrackingLog2;
 }
 
-inline double SynthVoice::cutoffFor (float filterEnvelope, const VoiceControls& controls)
+inline double SynthVoice::cutoffOctaves (float filterEnvelope, const VoiceControls& controls, double lfoValue)
 {
     const double fe = static_cast<double> (filterEnvelope);
-    const double octaves = fe * static_cast<double> (controls.envAmount)
-                         + accent * fe * 1.5
-                         + static_cast<double> (controls.vcfModDepth) * controls.lfoValue * 2.0
-                         + keyTrackingOctaves (controls.keyFollow);
-    const double cutoff = controls.baseCutoff * fastmath::exp2 (octaves);
+    return fe * static_cast<double> (controls.envAmount)
+         + accent * fe * 1.5
+         + static_cast<double> (controls.vcfModDepth) * lfoValue * 2.0
+         + keyTrackingOctaves (controls.keyFollow);
+}
 
-    if (controls.isBassboy && controls.cutoffStep > 0.01f)
-        return cutoffStep.process (cutoff);
-    cutoffStep.clear();
+inline void SynthVoice::stepCutoffs (double* cutoffs, int size, const VoiceControls& controls)
+{
+    if (! (controls.isBassboy && controls.cutoffStep > 0.01f))
+    {
+        cutoffStep.clear();
+        return;
+    }
+    for (int i = 0; i < size; ++i)
+        cutoffs[i] = cutoffStep.process (cutoffs[i]);
+}
+
+inline double SynthVoice::cutoffFor (float filterEnvelope, const VoiceControls& controls)
+{
+    double cutoff = controls.baseCutoff * fastmath::exp2 (cutoffOctaves (filterEnvelope, controls, controls.lfoValue));
+    stepCutoffs (&cutoff, 1, controls);
     return cutoff;
 }

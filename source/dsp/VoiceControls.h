@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The per-block control snapshot every voice reads. Filled once per block; lfoValue,
-// pitchFactor and baseCutoff are refreshed every sample before the voices run.
+// The per-block control snapshot every voice reads. Filled once per block. lfoValue,
+// pitchFactor and baseCutoff move every sample: a voice rendering a run reads them from the
+// run's ModulationBlock, one rendering a single sample reads them here.
 struct VoiceControls
 {
     double lfoValue = 0.0;          // -1..1

@@ -26,13 +26,6 @@ double tanOf (double x)
     return n / d;
 }
 
-double secondOfPair (double x)
-{
-    fastmath::Fraction first {}, second {};
-    fastmath::tanFractions (0.5 * x, x, first, second);
-    return second.numerator / second.denominator;
-}
-
 TEST (FastMath, StaysWithinItsErrorOverItsRange)
 {
     constexpr double pi = 3.14159265358979323846;
@@ -43,7 +36,6 @@ TEST (FastMath, StaysWithinItsErrorOverItsRange)
         { "log2", fastmath::log2, [] (double x) { return std::log2 (x); }, 1.0e-3, 1.0e5, false, 1.0e-14 },
         { "tan up to pi/4", tanOf, [] (double x) { return std::tan (x); }, 1.0e-6, 0.25 * pi, true, 2.0e-13 },
         { "tan up to 0.45 pi", tanOf, [] (double x) { return std::tan (x); }, 1.0e-6, 0.45 * pi, true, 4.0e-9 },
-        { "tan in pairs", secondOfPair, [] (double x) { return std::tan (x); }, 1.0e-6, 0.45 * pi, true, 4.0e-9 },
     };
     for (const auto& c : cases)
     {

@@ -85,7 +85,7 @@ TEST (LadderFilter, CutoffIsHeldBetween5HzAndJustBelowNyquist)
         const float y = ladder.process (0.5f, c.cutoff);
         EXPECT_TRUE (std::isfinite (y));
         const double held = std::tan (3.14159265358979323846 * c.heldAt / rate);
-        EXPECT_NEAR (ladder.ladder.g(), held, held * 1.0e-8) << c.cutoff;
+        EXPECT_NEAR (ladder.ladder.coefficientsFor (c.cutoff, 0.0).g(), held, held * 1.0e-8) << c.cutoff;
     }
 }
 

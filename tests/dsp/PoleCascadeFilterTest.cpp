@@ -131,8 +131,8 @@ TEST (PoleCascadeFilter, AccentedResonanceIndexClampsAtTen)
     {
         Cascade cascade (c.model, c.resonance, c.accent);
         const float y = cascade.process (0.25f, 500.0);
-        EXPECT_NEAR (decibels (cascade.filter.peakShelf.peakGain), c.peakDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
-        EXPECT_NEAR (decibels (cascade.filter.peakShelf.shelfGain), c.shelfDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
+        EXPECT_NEAR (decibels (cascade.filter.levels.peakGain), c.peakDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
+        EXPECT_NEAR (decibels (cascade.filter.levels.shelfGain), c.shelfDb, 1.0e-4) << "model " << c.model << " resonance " << c.resonance;
         EXPECT_TRUE (std::isfinite (y));
     }
 }
@@ -140,10 +140,10 @@ TEST (PoleCascadeFilter, AccentedResonanceIndexClampsAtTen)
 TEST (PoleCascadeFilter, BassboyThirdPoleStopsBelowNyquist)
 {
     Cascade cascade (VoiceModel::bassboy, 0.0f);
-    cascade.process (0.1f, 1000.0);
+    const auto gains = cascade.filter.coefficientsFor (1000.0, 0.0).poles;
     const double highest = std::tan (3.14159265358979323846 * 0.45);
-    EXPECT_NEAR (cascade.filter.poles.g (2), highest, highest * 1.0e-8);
-    EXPECT_NEAR (cascade.filter.poles.g (0), std::tan (3.14159265358979323846 * 1000.0 / rate), 1.0e-12);
+    EXPECT_NEAR (gains.g (2), highest, highest * 1.0e-8);
+    EXPECT_NEAR (gains.g (0), std::tan (3.14159265358979323846 * 1000.0 / rate), 1.0e-12);
 }
 
 TEST (PoleCascadeFilter, NonFiniteStatesAreClearedGroupByGroup)

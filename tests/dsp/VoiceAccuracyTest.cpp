@@ -1,5 +1,6 @@
-// The production voice against the frozen reference voice (reference/ReferenceVoice), sample by
-// sample: the voice may compute its coefficients however it likes, but it must sound the same,
+// The production voice, rendering runs of samples as the processor has it do, against the frozen
+// reference voice (reference/ReferenceVoice) rendering sample by sample: the voice may compute
+// its coefficients however and whenever it likes, but it must sound the same,
 // within 1e-5 (-100 dB) of full scale, over acid lines with accents and slides, resonance and
 // cutoff sweeps, the LFO on pitch and cutoff, every pulse-width source, the "Bassboy" extras,
 // six overlapping voices, and sample rates from 44.1 to 192 kHz.
@@ -115,8 +116,10 @@ const std::vector<Sound>& sounds()
     return list;
 }
 
-// Odd block sizes, so per-block work lands at varying places in the line.
+// Odd block sizes, so per-block work lands at varying places in the line, and run lengths up
+// to the longest, so the voices' work ahead of the samples does too.
 constexpr std::array<int, 6> blockSizes { 512, 37, 1, 256, 128, 300 };
+constexpr std::array<int, 6> runLengths { ModulationBlock::capacity, 5, 1, 17, ModulationBlock::capacity, 9 };
 
 struct Worst
 {
@@ -154,9 +157,10 @@ public:
         }
     }
 
-    // One sample of every sounding voice; returns the largest difference, and counts a voice
-    // whose sounding state differs from its twin's as infinitely far off.
-    double renderSample (const VoiceControls& controls)
+    // A run of every sounding voice, the voices in one go as the processor renders them, their
+    // twins sample by sample; returns the largest difference, and counts a voice whose sounding
+    // state differs from its twin's as infinitely far off.
+    double renderRun (VoiceControls controls, const ModulationBlock& run)
     {
         double deviation = 0.0;
         for (std::size_t v = 0; v < voices.size(); ++v)
@@ -165,10 +169,20 @@ public:
                 return INFINITY;
             if (! voices[v].isSounding())
                 continue;
-            const float produced = voices[v].renderSample (controls);
-            const float expected = references[v].renderSample (controls);
-            deviation = std::max (deviation, std::abs (static_cast<double> (produced) - static_cast<double> (expected)));
-            rendered = rendered || expected != 0.0f;
+            VoiceMix produced;
+            produced.clear (run.size);
+            voices[v].renderBlock (controls, run, produced);
+            for (std::size_t i = 0; i < static_cast<std::size_t> (run.size); ++i)
+            {
+                controls.lfoValue = run.lfoValue[i];
+                controls.pitchFactor = run.pitchFactor[i];
+                controls.baseCutoff = run.baseCutoff[i];
+                const float expected = references[v].isSounding() ? references[v].renderSample (controls) : 0.0f;
+                deviation = std::max (deviation, std::abs (static_cast<double> (produced.sum[i]) - static_cast<double> (expected)));
+                rendered = rendered || expected != 0.0f;
+            }
+            if (voices[v].isSounding() != references[v].isSounding())
+                return INFINITY;
         }
         return deviation;
     }
@@ -197,6 +211,8 @@ double play (int model, const Sound& sound, double sampleRate, bool poly)
 
     double worst = 0.0;
     int sample = 0;
+    std::size_t runCount = 0;
+    ModulationBlock run;
     for (std::size_t block = 0; sample < totalSamples; ++block)
     {
         VoiceParameters p;
@@ -207,7 +223,7 @@ double play (int model, const Sound& sound, double sampleRate, bool poly)
         modulation.beginBlock (controls);
 
         const int end = std::min (totalSamples, sample + blockSizes[block % blockSizes.size()]);
-        for (; sample < end; ++sample)
+        while (sample < end)
         {
             const int stepIndex = sample / stepSamples;
             const auto& step = acidLine[static_cast<std::size_t> (stepIndex) % acidLine.size()];
@@ -236,8 +252,12 @@ double play (int model, const Sound& sound, double sampleRate, bool poly)
                             twins.release (v);
             }
 
-            modulation.advance (controls);
-            worst = std::max (worst, twins.renderSample (controls.voice));
+            // A run ends before the next step starts or its gate ends.
+            const int nextEvent = sample - inStep + (inStep < gateSamples ? gateSamples : stepSamples);
+            const int size = std::min ({ end - sample, nextEvent - sample, runLengths[runCount++ % runLengths.size()] });
+            modulation.advance (controls, run, size);
+            worst = std::max (worst, twins.renderRun (controls.voice, run));
+            sample += size;
         }
     }
     EXPECT_TRUE (twins.rendered) << sound.name << ": the line made no sound";
