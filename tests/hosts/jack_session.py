@@ -153,6 +153,7 @@ def run_attempts(args, name):
     """From the test's main process: runs this script again as up to two attempts, each with a
     fresh server, ending a hung one by the PIDs it recorded. Returns the exit status."""
     for attempt in (1, 2):
+        clear_registry_of_dead_servers()
         # Named after the build, the test and the period: a later run takes over the slot in
         # JACK's server registry that a killed server left behind, while other builds keep theirs.
         build = hashlib.sha1(os.path.abspath(args.bundle).encode()).hexdigest()[:8]
@@ -189,6 +190,36 @@ def end_hung_attempt(child, pid_file):
                 break
             time.sleep(0.5 if sig == signal.SIGTERM else 0.0)
     child.wait(timeout=10)
+
+
+def jack_server_running():
+    for entry in os.listdir("/proc"):
+        try:
+            with open(os.path.join("/proc", entry, "comm")) as comm:
+                if comm.read().strip() in ("jackd", "jackdbus"):
+                    return True
+        except OSError:
+            pass  # not a process, or it ended meanwhile
+    return False
+
+
+def clear_registry_of_dead_servers():
+    """JACK's registry has eight server slots, and a server that did not end cleanly keeps its
+    slot until a server of the same name starts. Each build names its servers apart, so dead
+    slots pile up until no server starts at all ("Too many servers already active"). While no
+    JACK server runs on the machine, the registry and the shared memory it lists are leftovers:
+    this user's are removed, and JACK makes them afresh."""
+    shm = "/dev/shm"
+    if not os.path.isdir(shm) or jack_server_running():
+        return
+    uid = os.getuid()
+    for name in os.listdir(shm):
+        path = os.path.join(shm, name)
+        try:
+            if (name == "jack-shm-registry" or name.startswith(f"jack-{uid}-")) and os.stat(path).st_uid == uid:
+                os.remove(path)
+        except OSError:
+            pass
 
 
 def remove_server_leftovers(server):
