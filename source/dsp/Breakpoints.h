@@ -35,6 +35,30 @@ public:
         return ys[index - 1] + fraction * (ys[index] - ys[index - 1]);
     }
 
+    // Whether other's x falls in the same segment, or at the same end.
+    constexpr bool sharesSegmentWith (const BreakpointSpan& other) const
+    {
+        return index == other.index && (fraction < 0.0f) == (other.fraction < 0.0f);
+    }
+
+    // The curve's values at a run of points xs[i] that all share this span's segment, worked
+    // out as valueOf does, in a loop the compiler vectorises.
+    void valuesOf (const float* x, std::size_t size, const std::array<float, N>& xs, const std::array<float, N>& ys,
+                   float* values) const
+    {
+        if (fraction < 0.0f)
+        {
+            std::fill (values, values + size, ys[index]);
+            return;
+        }
+        const float x0 = xs[index - 1];
+        const float width = xs[index] - x0;
+        const float y0 = ys[index - 1];
+        const float rise = ys[index] - y0;
+        for (std::size_t i = 0; i < size; ++i)
+            values[i] = y0 + (x[i] - x0) / width * rise;
+    }
+
 private:
     std::size_t index = 0;
     float fraction = -1.0f; // below 0 at the ends

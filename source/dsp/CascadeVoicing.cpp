@@ -48,3 +48,24 @@ CascadeVoicing::LevelsDb CascadeVoicing::levelsDb (float index) const
     const BreakpointSpan span (index, resonanceIndices);
     return { span.valueOf (peak), span.valueOf (shelf) };
 }
+
+void CascadeVoicing::levelsDb (const float* indices, std::size_t size, float* peakDbs, float* shelfDbs) const
+{
+    // Indices that move one way lie in one segment of the curves when both ends do, which is
+    // nearly always; then one search serves the run.
+    const BreakpointSpan first (indices[0], resonanceIndices);
+    if (! first.sharesSegmentWith (BreakpointSpan (indices[size - 1], resonanceIndices)))
+    {
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            const auto levels = levelsDb (indices[i]);
+            peakDbs[i] = levels.peak;
+            shelfDbs[i] = levels.shelf;
+        }
+        return;
+    }
+    const auto& peak = isTb303 ? tb303PeakDb : bassboyPeakDb;
+    const auto& shelf = isTb303 ? tb303ShelfDb : bassboyShelfDb;
+    first.valuesOf (indices, size, resonanceIndices, peak, peakDbs);
+    first.valuesOf (indices, size, resonanceIndices, shelf, shelfDbs);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // How the "TB-303" and "Bassboy" place and shape their resonance: where the cascade and the
@@ -30,6 +31,8 @@ struct CascadeVoicing
         float shelf;
     };
     LevelsDb levelsDb (float index) const;
+    // The same for a run of indices that moves one way.
+    void levelsDb (const float* indices, std::size_t size, float* peakDbs, float* shelfDbs) const;
 
     double cascadeCutoff (double cutoff, double accent) const { return cutoff * (1.0 + accent * accentCutoffSlope); }
 };

@@ -22,6 +22,18 @@ inline double polyBlepResidual (double t, double dt)
     return 0.0;
 }
 
+// Whether a phase lies within dt of an edge, given its distance from the edge (-1..1), taken
+// either way round the cycle: where the edge's polyBLEP correction is not 0. Branch-free, so
+// that a loop over a run of samples vectorises.
+inline bool nearEdge (double distance, double dt)
+{
+    const double d = std::abs (distance);
+    return (d < dt) | (d > 1.0 - dt);
+}
+
+// High for the first fraction `width` of the cycle, low after, without edge corrections.
+inline double naivePulse (double phase, double width) { return width > phase ? 1.0 : -1.0; }
+
 // Rising ramp from -1 to +1, resetting at phase 0, given the correction of that reset.
 inline double sawWithRise (double phase, double rise) { return (2.0 * phase - 1.0) - rise; }
 
@@ -32,8 +44,7 @@ inline double pulseWithRise (double phase, double dt, double width, double rise)
     double fallPhase = phase + 1.0 - width;
     if (fallPhase >= 1.0)
         fallPhase -= 1.0;
-    const double naive = width > phase ? 1.0 : -1.0;
-    return naive + rise - polyBlepResidual (fallPhase, dt);
+    return naivePulse (phase, width) + rise - polyBlepResidual (fallPhase, dt);
 }
 
 inline float polyBlepSaw (double phase, double dt)

@@ -24,7 +24,6 @@ void PoleCascadeFilter::setUp (int32_t model, float resonance)
     voicing = CascadeVoicing::forModel (model, resonance);
     peakShelf.setQuality (voicing.quality);
     levelsIndex = -1.0f; // the model may have changed the level tables
-    levelsAccent = -1.0;
 }
 
 void PoleCascadeFilter::repairIfRunaway()

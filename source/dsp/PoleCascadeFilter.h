@@ -60,13 +60,9 @@ public:
 
 private:
     CascadeVoicing voicing;
-    // Follows the resonance index of an accent; true when its decibels moved.
-    bool followAccent (double accent);
     void workOutLevels (const double* accents, std::size_t size, PeakShelfStage::LevelRun& run);
 
-    float levelsIndex = -1.0f;   // the resonance index the peak and shelf levels were set for
-    double levelsAccent = -1.0;  // the accent that index was worked out from
-    CascadeVoicing::LevelsDb decibels { 0.0f, 0.0f }; // the levels of that index
+    float levelsIndex = -1.0f; // the resonance index the peak and shelf levels were set for
 };
 
 inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (double cutoff, double accent) const
@@ -75,48 +71,41 @@ inline PoleCascadeFilter::Coefficients PoleCascadeFilter::coefficientsFor (doubl
     return { poles.gainsFor (cascadeCutoff), peakShelf.coefficientsFor (cascadeCutoff * voicing.peakRatio) };
 }
 
-inline bool PoleCascadeFilter::followAccent (double accent)
-{
-    // The index moves only while the accent glides; the levels wait for that.
-    if (accent == levelsAccent)
-        return false;
-    levelsAccent = accent;
-    const float index = voicing.resonanceIndex (accent);
-    if (index == levelsIndex)
-        return false;
-    levelsIndex = index;
-    decibels = voicing.levelsDb (index);
-    return true;
-}
-
 inline const PeakShelfStage::Levels& PoleCascadeFilter::levelsFor (double accent)
 {
-    if (followAccent (accent))
+    const float index = voicing.resonanceIndex (accent);
+    if (index != levelsIndex)
+    {
+        levelsIndex = index;
+        const auto decibels = voicing.levelsDb (index);
         levels = PeakShelfStage::levelsFor (decibels.peak, decibels.shelf);
+    }
     return levels;
 }
 
 inline void PoleCascadeFilter::workOutLevels (const double* accents, std::size_t size, PeakShelfStage::LevelRun& run)
 {
-    // The decibels first; while the accent glides, their gains in a loop of their own, which the
-    // compiler vectorises.
-    PerSample<float> peakDbs;
-    PerSample<float> shelfDbs;
-    bool moved = false;
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        moved = followAccent (accents[i]) || moved;
-        peakDbs[i] = decibels.peak;
-        shelfDbs[i] = decibels.shelf;
-    }
-    if (! moved)
+    // The accent glides one way through a run, and the index with it: when both ends give the
+    // index the levels were set for, so does every sample between. That holds for most runs,
+    // since the index moves only while the accent glides, and never on the "Bassboy".
+    const float lastIndex = voicing.resonanceIndex (accents[size - 1]);
+    if (voicing.resonanceIndex (accents[0]) == levelsIndex && lastIndex == levelsIndex)
     {
         for (std::size_t i = 0; i < size; ++i)
             run.set (i, levels);
         return;
     }
+
+    // Otherwise each step in a loop of its own, which the compiler vectorises.
+    PerSample<float> indices;
+    for (std::size_t i = 0; i < size; ++i)
+        indices[i] = voicing.resonanceIndex (accents[i]);
+    PerSample<float> peakDbs;
+    PerSample<float> shelfDbs;
+    voicing.levelsDb (indices.data(), size, peakDbs.data(), shelfDbs.data());
     for (std::size_t i = 0; i < size; ++i)
         run.set (i, PeakShelfStage::levelsFor (peakDbs[i], shelfDbs[i]));
+    levelsIndex = lastIndex;
     levels = run.at (size - 1);
 }
 

@@ -201,17 +201,7 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
     // processor to overlap its samples too.
     const auto n = static_cast<std::size_t> (size);
     PerSample<float> signal;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const double increment = run.increment[i];
-        signal[i] = mixSources (controls, increment, run.pulseWidth[i]);
-        oscPhase += increment;
-        if (oscPhase >= 1.0)
-            oscPhase -= 1.0;
-        subPhase += increment * 0.5;
-        if (subPhase >= 1.0)
-            subPhase -= 1.0;
-    }
+    renderSources (controls, run, size, signal);
 
     if (controls.isBassboy && controls.drive > 0.001f)
     {
@@ -254,6 +244,52 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
     }
 }
 
+void SynthVoice::renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal)
+{
+    // The phases first: the only part carried from sample to sample.
+    const auto n = static_cast<std::size_t> (size);
+    PerSample<double> phases;
+    PerSample<double> subPhases;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        phases[i] = oscPhase;
+        subPhases[i] = subPhase;
+        const double increment = run.increment[i];
+        oscPhase += increment;
+        if (oscPhase >= 1.0)
+            oscPhase -= 1.0;
+        subPhase += increment * 0.5;
+        if (subPhase >= 1.0)
+            subPhase -= 1.0;
+    }
+
+    // Only the few samples within a sample of an edge need its polyBLEP correction. The rest is
+    // the plain shapes, mixed in a loop the compiler vectorises, which also marks the samples
+    // near an edge; those are mixed again with their corrections. A source at level 0 adds 0.
+    const float sawLevel = controls.sawLevel;
+    const float sawLeak = controls.sawLeak;
+    const float squareLevel = controls.squareLevel;
+    const float triangleLevel = controls.isBassboy ? controls.triangleLevel : 0.0f;
+    const float subLevel = controls.isBassboy ? 0.0f : controls.subLevel;
+    PerSample<double> nearAnEdge; // 1 or 0: a double, like the phases, keeps the loop in one vector width
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double phase = phases[i];
+        const double dt = run.increment[i];
+        const double width = run.pulseWidth[i];
+        const auto saw = static_cast<float> (sawWithRise (phase, 0.0));
+        const auto pulse = static_cast<float> (naivePulse (phase, width));
+        const auto sub = static_cast<float> (naivePulse (subPhases[i], subPulseWidth));
+        signal[i] = (saw * sawLeak + pulse) * squareLevel + saw * sawLevel + bassboyTriangle (phase) * triangleLevel + sub * subLevel;
+        const bool near = nearEdge (phase, dt) | nearEdge (phase - width, dt) | nearEdge (subPhases[i], 0.5 * dt)
+                        | nearEdge (subPhases[i] - subPulseWidth, 0.5 * dt);
+        nearAnEdge[i] = near ? 1.0 : 0.0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (nearAnEdge[i] != 0.0)
+            signal[i] = mixSources (controls, phases[i], subPhases[i], run.increment[i], run.pulseWidth[i]);
+}
+
 inline double SynthVoice::pulseWidthFor (const VoiceControls& controls, double lfoValue) const
 {
     switch (controls.pulseWidthSource)
@@ -264,26 +300,26 @@ inline double SynthVoice::pulseWidthFor (const VoiceControls& controls, double l
     }
 }
 
-inline float SynthVoice::mixSources (const VoiceControls& controls, double increment, double pulseWidth) const
+inline float SynthVoice::mixSources (const VoiceControls& controls, double phase, double subOscillatorPhase, double increment, double pulseWidth)
 {
     // A source at level 0 adds nothing, so it is not worked out.
     float mix = 0.0f;
     if (controls.squareLevel != 0.0f)
     {
-        const auto [saw, pulse] = polyBlepSawAndPulse (oscPhase, increment, pulseWidth);
+        const auto [saw, pulse] = polyBlepSawAndPulse (phase, increment, pulseWidth);
         mix = (saw * controls.sawLeak + pulse) * controls.squareLevel + saw * controls.sawLevel;
     }
     else
     {
-        mix = polyBlepSaw (oscPhase, increment) * controls.sawLevel;
+        mix = polyBlepSaw (phase, increment) * controls.sawLevel;
     }
 
     if (! controls.isBassboy)
     {
         if (controls.subLevel == 0.0f)
             return mix;
-        return mix + polyBlepPulse (subPhase, increment * 0.5, subPulseWidth) * controls.subLevel;
+        return mix + polyBlepPulse (subOscillatorPhase, increment * 0.5, subPulseWidth) * controls.subLevel;
     }
 
-    return mix + bassboyTriangle (oscPhase) * controls.triangleLevel;
+    return mix + bassboyTriangle (phase) * controls.triangleLevel;
 }

@@ -78,8 +78,9 @@ private:
     int advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix);
     void workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size);
     void renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix);
+    void renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal);
 
-    float mixSources (const VoiceControls& controls, double increment, double pulseWidth) const;
+    static float mixSources (const VoiceControls& controls, double phase, double subOscillatorPhase, double increment, double pulseWidth);
     double pulseWidthFor (const VoiceControls& controls, double lfoValue) const;
     double cutoffOctaves (float filterEnvelope, const VoiceControls& controls, double lfoValue);
     void stepCutoffs (double* cutoffs, int size, const VoiceControls& controls);
