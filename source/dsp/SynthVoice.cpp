@@ -134,6 +134,8 @@ void SynthVoice::renderBlock (const VoiceControls& controls, const ModulationBlo
 {
     Run run;
     const int size = advanceControls (controls, modulation, run, mix);
+    if (size == 0)
+        return; // free from the run's first sample: the run functions read at least one sample
     workOutFilterCoefficients (controls, modulation, run, size);
     renderAudio (controls, run, size, mix);
 }
