@@ -1,5 +1,6 @@
 #include "dsp/SynthVoice.h"
 
+#include "dsp/Avx2Clone.h"
 #include "dsp/Breakpoints.h"
 #include "dsp/FastMath.h"
 #include "dsp/ModelVoicing.h"
@@ -178,7 +179,7 @@ int SynthVoice::advanceControls (const VoiceControls& controls, const Modulation
     return modulation.size;
 }
 
-void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size)
+KR417_ALSO_BUILT_FOR_AVX2 void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size)
 {
     const auto n = static_cast<std::size_t> (size);
     for (std::size_t i = 0; i < n; ++i)
@@ -196,7 +197,7 @@ void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const
         cascadeFilter.workOutRun (run.cutoff.data(), run.accent.data(), size, run.cascade);
 }
 
-void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
+KR417_ALSO_BUILT_FOR_AVX2 void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix)
 {
     // Each stage in a loop of its own. Only the filter feeds back from sample to sample; every
     // other loop's samples are independent, and the filter loop is short enough for the
@@ -246,7 +247,7 @@ void SynthVoice::renderAudio (const VoiceControls& controls, const Run& run, int
     }
 }
 
-void SynthVoice::renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal)
+KR417_ALSO_BUILT_FOR_AVX2 void SynthVoice::renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal)
 {
     // The phases first: the only part carried from sample to sample.
     const auto n = static_cast<std::size_t> (size);
