@@ -153,30 +153,48 @@ float SynthVoice::renderSample (const VoiceControls& controls)
 
 int SynthVoice::advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix)
 {
+    // What carries from sample to sample first: glide, accent, envelopes and VCA.
     filterEnv.repairIfNotFinite();
     ampEnv.repairIfNotFinite();
+    const double filterValueBefore = filterEnv.value;
+    PerSample<double> frequencies;
+    PerSample<double> keyOctaves;
+    PerSample<double> filterValues;
+    int size = modulation.size;
     for (std::size_t i = 0; i < static_cast<std::size_t> (modulation.size); ++i)
     {
         if (isFree())
-            return static_cast<int> (i);
+        {
+            size = static_cast<int> (i);
+            break;
+        }
 
         frequency += (targetFrequency - frequency) * glideCoefficient;
+        frequencies[i] = frequency;
+        keyOctaves[i] = keyTrackingOctaves (controls.keyFollow);
         accent += (static_cast<double> (accentTarget) - accent) * accentSmoothing;
         run.accent[i] = accent;
-        run.pulseWidth[i] = pulseWidthFor (controls, modulation.lfoValue[i]);
-        run.increment[i] = frequency * modulation.pitchFactor[i] / controls.sampleRate;
 
-        const float filterLevel = filterEnv.step();
+        filterEnv.step();
+        filterValues[i] = filterEnv.value;
         const float ampLevel = ampEnv.step();
-        run.cutoff[i] = cutoffOctaves (filterLevel, controls, modulation.lfoValue[i]);
-
         const double accentLift = accentVcaSlope * accent * 1.66 + 1.0;
         const double vcaTarget = accentLift * static_cast<double> (ampLevel) * static_cast<double> (controls.volume) * 0.7 * outputGain;
         vcaGain += (vcaTarget - vcaGain) * vcaSmoothing;
         run.vcaGain[i] = vcaGain;
         mix.energy[i] += std::clamp (ampEnv.value, 0.0, 1.0);
     }
-    return modulation.size;
+
+    // The rest depends only on this sample's values, in loops the compiler vectorises.
+    const auto n = static_cast<std::size_t> (size);
+    const double sampleRate = controls.sampleRate;
+    for (std::size_t i = 0; i < n; ++i)
+        run.increment[i] = frequencies[i] * modulation.pitchFactor[i] / sampleRate;
+    const auto octaves = cutoffOctaveTerms (controls);
+    for (std::size_t i = 0; i < n; ++i)
+        run.cutoff[i] = octaves.of (static_cast<float> (filterValues[i]), run.accent[i], modulation.lfoValue[i]) + keyOctaves[i];
+    workOutPulseWidths (controls, modulation, filterValueBefore, filterValues, run, n);
+    return size;
 }
 
 KR417_ALSO_BUILT_FOR_AVX2 void SynthVoice::workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size)
@@ -293,13 +311,24 @@ KR417_ALSO_BUILT_FOR_AVX2 void SynthVoice::renderSources (const VoiceControls& c
             signal[i] = mixSources (controls, phases[i], subPhases[i], run.increment[i], run.pulseWidth[i]);
 }
 
-inline double SynthVoice::pulseWidthFor (const VoiceControls& controls, double lfoValue) const
+void SynthVoice::workOutPulseWidths (const VoiceControls& controls, const ModulationBlock& modulation, double filterValueBefore,
+                                     const PerSample<double>& filterValues, Run& run, std::size_t size)
 {
     switch (controls.pulseWidthSource)
     {
-        case 0: return 0.5 - (0.5 * lfoValue + 0.5) * pulseWidthSwing;
-        case 2: return 0.5 - filterEnv.value * pulseWidthSwing; // last sample's level
-        default: return controls.manualPulseWidth;
+        case 0:
+            for (std::size_t i = 0; i < size; ++i)
+                run.pulseWidth[i] = 0.5 - (0.5 * modulation.lfoValue[i] + 0.5) * pulseWidthSwing;
+            break;
+        case 2:
+            // The filter envelope's level of the sample before.
+            if (size > 0)
+                run.pulseWidth[0] = 0.5 - filterValueBefore * pulseWidthSwing;
+            for (std::size_t i = 1; i < size; ++i)
+                run.pulseWidth[i] = 0.5 - filterValues[i - 1] * pulseWidthSwing;
+            break;
+        default:
+            std::fill (run.pulseWidth.begin(), run.pulseWidth.begin() + static_cast<std::ptrdiff_t> (size), controls.manualPulseWidth);
     }
 }
 

@@ -78,11 +78,28 @@ private:
     int advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix);
     void workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size);
     void renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix);
+    void workOutPulseWidths (const VoiceControls& controls, const ModulationBlock& modulation, double filterValueBefore,
+                             const PerSample<double>& filterValues, Run& run, std::size_t size);
     void renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal);
 
     static float mixSources (const VoiceControls& controls, double phase, double subOscillatorPhase, double increment, double pulseWidth);
-    double pulseWidthFor (const VoiceControls& controls, double lfoValue) const;
-    double cutoffOctaves (float filterEnvelope, const VoiceControls& controls, double lfoValue);
+    // The cutoff's movement in octaves by the filter envelope, the accent and the LFO, with what
+    // the controls set for the whole run taken out. Key tracking comes on top.
+    struct CutoffOctaves
+    {
+        double envAmount;
+        double lfoDepth;
+
+        double of (float filterEnvelope, double accentLevel, double lfoValue) const
+        {
+            const double fe = static_cast<double> (filterEnvelope);
+            return fe * envAmount + accentLevel * fe * 1.5 + lfoDepth * lfoValue * 2.0;
+        }
+    };
+    static CutoffOctaves cutoffOctaveTerms (const VoiceControls& controls)
+    {
+        return { static_cast<double> (controls.envAmount), static_cast<double> (controls.vcfModDepth) };
+    }
     void stepCutoffs (double* cutoffs, int size, const VoiceControls& controls);
     double keyTrackingOctaves (float keyFollow);
 
@@ -109,15 +126,6 @@ inline double SynthVoice::keyTrackingOctaves (float keyFollow)
     return static_cast<double> (keyFollow) * keyTrackingLog2;
 }
 
-inline double SynthVoice::cutoffOctaves (float filterEnvelope, const VoiceControls& controls, double lfoValue)
-{
-    const double fe = static_cast<double> (filterEnvelope);
-    return fe * static_cast<double> (controls.envAmount)
-         + accent * fe * 1.5
-         + static_cast<double> (controls.vcfModDepth) * lfoValue * 2.0
-         + keyTrackingOctaves (controls.keyFollow);
-}
-
 inline void SynthVoice::stepCutoffs (double* cutoffs, int size, const VoiceControls& controls)
 {
     if (! (controls.isBassboy && controls.cutoffStep > 0.01f))
@@ -131,7 +139,8 @@ inline void SynthVoice::stepCutoffs (double* cutoffs, int size, const VoiceContr
 
 inline double SynthVoice::cutoffFor (float filterEnvelope, const VoiceControls& controls)
 {
-    double cutoff = controls.baseCutoff * fastmath::exp2 (cutoffOctaves (filterEnvelope, controls, controls.lfoValue));
+    const double octaves = cutoffOctaveTerms (controls).of (filterEnvelope, accent, controls.lfoValue) + keyTrackingOctaves (controls.keyFollow);
+    double cutoff = controls.baseCutoff * fastmath::exp2 (octaves);
     stepCutoffs (&cutoff, 1, controls);
     return cutoff;
 }
