@@ -151,7 +151,7 @@ float SynthVoice::renderSample (const VoiceControls& controls)
     return mix.sum[0];
 }
 
-int SynthVoice::advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix)
+KR417_ALSO_BUILT_FOR_AVX2 int SynthVoice::advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix)
 {
     // What carries from sample to sample first: glide, accent, envelopes and VCA.
     filterEnv.repairIfNotFinite();
