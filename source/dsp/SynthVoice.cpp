@@ -1,6 +1,5 @@
 #include "dsp/SynthVoice.h"
 
-#include "dsp/Avx2Clone.h"
 #include "dsp/Breakpoints.h"
 #include "dsp/FastMath.h"
 #include "dsp/ModelVoicing.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Avx2Clone.h"
 #include "dsp/BlockControls.h"
 #include "dsp/FastMath.h"
 #include "dsp/CutoffStep.h"
@@ -75,12 +76,12 @@ public:
 private:
     struct Run;
 
-    int advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix);
-    void workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size);
-    void renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix);
+    KR417_ALSO_BUILT_FOR_AVX2 int advanceControls (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, VoiceMix& mix);
+    KR417_ALSO_BUILT_FOR_AVX2 void workOutFilterCoefficients (const VoiceControls& controls, const ModulationBlock& modulation, Run& run, int size);
+    KR417_ALSO_BUILT_FOR_AVX2 void renderAudio (const VoiceControls& controls, const Run& run, int size, VoiceMix& mix);
     void workOutPulseWidths (const VoiceControls& controls, const ModulationBlock& modulation, double filterValueBefore,
                              const PerSample<double>& filterValues, Run& run, std::size_t size);
-    void renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal);
+    KR417_ALSO_BUILT_FOR_AVX2 void renderSources (const VoiceControls& controls, const Run& run, int size, PerSample<float>& signal);
 
     static float mixSources (const VoiceControls& controls, double phase, double subOscillatorPhase, double increment, double pulseWidth);
     // The cutoff's movement in octaves by the filter envelope, the accent and the LFO, with what
