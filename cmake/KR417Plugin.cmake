@@ -72,7 +72,9 @@ set(KR417_SOURCES
     source/editor/PixelText.cpp
     source/editor/StandInGlyphs.cpp
     source/app/InternalClock.cpp
-    source/app/StandaloneMenu.cpp)
+    source/app/StandaloneMenu.cpp
+    source/app/SettingsFile.cpp
+    source/app/StateFile.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
 set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
@@ -108,7 +110,8 @@ include(KR417Skins)
 # transport in the Options menu.
 set(KR417_STANDALONE_SOURCES
     source/app/StandaloneApp.cpp
-    source/app/StandaloneWindow.cpp)
+    source/app/StandaloneWindow.cpp
+    source/app/QuitSignals.cpp)
 target_sources(KR417_Standalone PRIVATE ${KR417_STANDALONE_SOURCES})
 set_source_files_properties(${KR417_STANDALONE_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")

@@ -19,6 +19,15 @@ void InternalClock::setTempo (double bpm) noexcept
         tempo = juce::jlimit (minimumTempo, maximumTempo, bpm);
 }
 
+double InternalClock::tempoFromText (const juce::String& text)
+{
+    const auto number = text.trim();
+    const bool plain = number.containsAnyOf ("0123456789") && number.containsOnly ("0123456789.")
+                       && number.indexOfChar ('.') == number.lastIndexOfChar ('.');
+    const double bpm = plain ? number.getDoubleValue() : 0.0;
+    return bpm >= minimumTempo && bpm <= maximumTempo ? bpm : defaultTempo;
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> InternalClock::getPosition() const
 {
     PositionInfo info;

@@ -22,6 +22,9 @@ public:
     void setTempo (double bpm) noexcept;
     double getTempo() const noexcept { return tempo.load(); }
 
+    // A tempo kept as text: a plain decimal number within the range, else the default tempo.
+    static double tempoFromText (const juce::String& text);
+
     // Audio thread.
     juce::Optional<PositionInfo> getPosition() const override;
     void advance (int numSamples, double sampleRate) noexcept;

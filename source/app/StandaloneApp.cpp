@@ -1,20 +1,14 @@
+#include "app/QuitSignals.h"
+#include "app/SettingsFile.h"
 #include "app/StandaloneWindow.h"
 
-// The framework's standalone application in its supported custom form, only so that its window
-// can carry the sequencer's transport; everything else is the framework's behaviour.
+
+// The framework's standalone application in its supported custom form, so that its window can
+// carry the sequencer's transport, its settings file is read and written safely, and a quit
+// signal saves the sound as the close button does; everything else is the framework's behaviour.
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
-    StandaloneApp()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-        options.folderName = "";
-        settings.setStorageParameters (options);
-    }
-
     const juce::String getApplicationName() override { return JucePlugin_Name; }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -22,31 +16,75 @@ public:
 
     void initialise (const juce::String&) override
     {
+        signals = std::make_unique<QuitSignals> ([this]
+        {
+            // Nobody may be there to answer a message box: a problem goes to the terminal only.
+            settings->setReporter (nullptr);
+            systemRequestedQuit();
+        });
+
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        options.folderName = "";
+        settings = std::make_unique<SettingsFile> (options.getDefaultFile(), [this] (auto title, auto message)
+                                                   { showProblem (title, message); });
+
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-        window = std::make_unique<StandaloneWindow> (getApplicationName(), background, settings.getUserSettings());
+        window = std::make_unique<StandaloneWindow> (getApplicationName(), background, settings.get());
         window->setVisible (true);
     }
 
     void shutdown() override
     {
         window = nullptr;
-        settings.saveIfNeeded();
+        settings->setReporter (nullptr);
+        settings = nullptr; // saves the window's place and the device setup
+        signals = nullptr;
     }
 
     void systemRequestedQuit() override
     {
-        if (window != nullptr)
-            window->pluginHolder->savePluginState();
         // A dialog still open gets a moment to close before the next try.
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
             juce::Timer::callAfterDelay (100, [] { if (auto* app = JUCEApplicationBase::getInstance()) app->systemRequestedQuit(); });
-        else
+            return;
+        }
+
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+        quitting = true;
+        const auto shownBefore = problemsShown;
+        settings->saveIfNeeded();
+        // A settings file that could not be saved is said once; the box quits when dismissed.
+        if (problemsShown == shownBefore)
             quit();
     }
 
 private:
-    juce::ApplicationProperties settings;
+    void showProblem (const juce::String& title, const juce::String& message)
+    {
+        ++problemsShown;
+        // After the window has opened, so that the box shows above it.
+        juce::MessageManager::callAsync ([title, message]
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
+                                                    juce::ModalCallbackFunction::create ([] (int)
+                                                    {
+                                                        auto* app = dynamic_cast<StandaloneApp*> (JUCEApplicationBase::getInstance());
+                                                        if (app != nullptr && app->quitting)
+                                                            quit();
+                                                    }));
+        });
+    }
+
+    std::unique_ptr<QuitSignals> signals;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<StandaloneWindow> window;
+    int problemsShown = 0;
+    bool quitting = false;
 };
 
 juce::JUCEApplicationBase* juce_CreateApplication();

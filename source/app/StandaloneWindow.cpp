@@ -1,6 +1,7 @@
 #include "app/StandaloneWindow.h"
 
 #include "app/StandaloneMenu.h"
+#include "app/StateFile.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour back
     : juce::StandaloneFilterWindow (title, background, settings, false)
 {
     if (settings != nullptr)
-        clock.setTempo (settings->getDoubleValue (tempoKey, InternalClock::defaultTempo));
+        clock.setTempo (InternalClock::tempoFromText (settings->getValue (tempoKey)));
     attachClock();
     getDeviceManager().addAudioCallback (&advancer);
 }
@@ -46,6 +47,12 @@ void StandaloneWindow::buttonClicked (juce::Button*)
                         });
 }
 
+void StandaloneWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
 void StandaloneWindow::handleOptionsResult (int result)
 {
     if (result == StandaloneMenu::playOrStop)
@@ -60,12 +67,54 @@ void StandaloneWindow::handleOptionsResult (int result)
         clock.setTempo (*tempo);
         rememberTempo();
     }
+    else if (result == 2)
+    {
+        askToSaveState();
+    }
+    else if (result == 3)
+    {
+        askToLoadState();
+    }
     else
     {
         handleMenuResult (result);
         // "Reset to default state" makes a new processor, which needs the clock again.
         attachClock();
     }
+}
+
+// The framework's two dialogs, with its titles and messages, and the reason for a failure.
+void StandaloneWindow::askToSaveState()
+{
+    stateChooser = std::make_unique<juce::FileChooser> (TRANS ("Save current state"), pluginHolder->getLastFile());
+    const auto mode = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                       | juce::FileBrowserComponent::warnAboutOverwriting;
+    stateChooser->launchAsync (mode, [this] (const juce::FileChooser& chooser)
+    {
+        if (chooser.getResult() == juce::File() || getAudioProcessor() == nullptr)
+            return;
+        pluginHolder->setLastFile (chooser);
+        if (const auto saved = StateFile::save (*getAudioProcessor(), chooser.getResult()); saved.failed())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst saving"),
+                                                    TRANS ("Couldn't write to the specified file!") + "\n\n"
+                                                        + saved.getErrorMessage());
+    });
+}
+
+void StandaloneWindow::askToLoadState()
+{
+    stateChooser = std::make_unique<juce::FileChooser> (TRANS ("Load a saved state"), pluginHolder->getLastFile());
+    const auto mode = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    stateChooser->launchAsync (mode, [this] (const juce::FileChooser& chooser)
+    {
+        if (chooser.getResult() == juce::File() || getAudioProcessor() == nullptr)
+            return;
+        pluginHolder->setLastFile (chooser);
+        if (const auto loaded = StateFile::load (*getAudioProcessor(), chooser.getResult()); loaded.failed())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading"),
+                                                    TRANS ("Couldn't read from the specified file!") + "\n\n"
+                                                        + loaded.getErrorMessage());
+    });
 }
 
 void StandaloneWindow::ClockAdvancer::audioDeviceAboutToStart (juce::AudioIODevice* device)

@@ -10,7 +10,9 @@
 
 // The framework's standalone window with the sequencer's own transport: the Options menu gains
 // "Play sequencer" / "Stop sequencer" and a tempo choice, so the sequencer can be heard
-// without a host. The tempo is kept in the application's settings file.
+// without a host. The tempo is kept in the application's settings file. The state commands
+// write and read their files through the instrument's checked writer and bounded reader, and
+// the close button quits through the application, as a quit signal does.
 class StandaloneWindow : public juce::StandaloneFilterWindow
 {
 public:
@@ -34,10 +36,14 @@ private:
     };
 
     void buttonClicked (juce::Button*) override;
+    void closeButtonPressed() override;
     void handleOptionsResult (int result);
+    void askToSaveState();
+    void askToLoadState();
     void attachClock();
     void rememberTempo();
 
     InternalClock clock;
+    std::unique_ptr<juce::FileChooser> stateChooser;
     ClockAdvancer advancer { clock };
 };

@@ -120,3 +120,16 @@ TEST (InternalClock, TempoStaysWithinTheSequencersRange)
         EXPECT_EQ (clock.getTempo(), kept) << asked;
     }
 }
+
+// The tempo kept in the settings file: a value that is no tempo means the default, not the
+// nearest limit ("fast please" became 20 bpm).
+TEST (InternalClock, ATempoFromTheSettingsIsANumberInRangeOrTheDefault)
+{
+    const std::pair<const char*, double> cases[] {
+        { "125", 125.0 }, { "97.5", 97.5 }, { " 140.0 ", 140.0 }, { "20", 20.0 }, { "300", 300.0 },
+        { "", 120.0 }, { "fast please", 120.0 }, { "140 bpm", 120.0 }, { "-90", 120.0 }, { "19.99", 120.0 },
+        { "300.01", 120.0 }, { "1e2", 120.0 }, { "nan", 120.0 }, { "inf", 120.0 }, { "1.2.3", 120.0 }, { ".", 120.0 },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (InternalClock::tempoFromText (text), expected) << '"' << text << '"';
+}

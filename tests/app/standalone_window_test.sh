@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the built standalone application in a virtual display with a throwaway home and no
 # audio device, as a new user would: the window must appear with the instrument's panel, quit
-# cleanly from its close button, and bring back at the next start a sound changed with the mouse.
+# cleanly from its close button or on a quit signal, and bring back at the next start a sound
+# changed with the mouse.
 set -euo pipefail
 
 app="$1"
@@ -42,5 +43,23 @@ same_region "$shots/changed.png" "$shots/restarted.png" $fader_column \
     || fail "after a restart the FREQ fader is not where the mouse left it"
 quit_app
 
+# Ctrl-C, SIGTERM and SIGHUP end the application as its close button does: the sound is kept.
+for signal in INT TERM HUP; do
+    rm -f "$settings"
+    start_app
+    press_and_drag 439 209 439 189
+    pointer_up
+    kill -s "$signal" "$pid"
+    wait_for_exit "on SIG$signal"
+    start_app
+    pointer_to "$rest_x" "$rest_y"
+    sleep 0.3
+    panel_screenshot "$shots/after-$signal.png"
+    # shellcheck disable=SC2086
+    same_region "$shots/changed.png" "$shots/after-$signal.png" $fader_column \
+        || fail "after SIG$signal the next start did not have the sound that was left"
+    quit_app
+done
+
 echo "window ${WIDTH}x${HEIGHT} (panel 800x540, title bar $title_bar), quit cleanly, state kept in $settings;"
-echo "FREQ dragged with the mouse, and back at the same place after a restart"
+echo "FREQ dragged with the mouse, and back at the same place after a restart, also after SIGINT, SIGTERM and SIGHUP"

@@ -30,11 +30,22 @@ screenshots_folder() { echo "${KR417_SCREENSHOTS:-$HOME}"; }
 
 # Starts the application and waits for its window; sets X, Y, WIDTH, HEIGHT (the window) and
 # PANEL_X, PANEL_Y (the editor's top left corner on the screen).
+# An application that ends before its window shows (a crash at start) fails at once.
 start_app() {
     "$app" >>"$HOME/app.log" 2>&1 &
     pid=$!
-    window="$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)" \
-        || fail "no window titled \"$title\" appeared"
+    window=""
+    for _ in $(seq 1 120); do
+        window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" && [ -n "$window" ] && break
+        if ! kill -0 "$pid" 2>/dev/null; then
+            local status=0
+            wait "$pid" || status=$?
+            pid=""
+            fail "the application ended with status $status before its window appeared: $(tail -n 3 "$HOME/app.log")"
+        fi
+        sleep 0.5
+    done
+    [ -n "$window" ] || fail "no window titled \"$title\" appeared within 60 s"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The framework draws a thin frame around the window and its own title bar above the panel.
@@ -47,13 +58,44 @@ start_app() {
 # The framework draws its own close button at the right end of its title bar.
 quit_app() {
     xdotool mousemove "$((X + WIDTH - 12))" "$((Y + 12))" click 1
+    wait_for_exit "from its close button"
+}
+
+# Waits up to 20 s for the application to end, which must be with status 0.
+wait_for_exit() {
     for _ in $(seq 1 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done
-    kill -0 "$pid" 2>/dev/null && fail "the application did not quit from its close button"
-    wait "$pid" || fail "the application quit with status $?"
+    kill -0 "$pid" 2>/dev/null && fail "the application did not quit $1"
+    local status=0
+    wait "$pid" || status=$?
     pid=""
+    [ "$status" = 0 ] || fail "the application quit $1 with status $status"
+}
+
+# A message box with this title shows within 10 s; its OK button (the return key) closes it.
+dismiss_message() {
+    local box=""
+    for _ in $(seq 1 50); do
+        box="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" && [ -n "$box" ] && break
+        sleep 0.2
+    done
+    [ -n "$box" ] || fail "no message \"$1\" appeared"
+    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    fail "the message \"$1\" did not close from its OK button"
+}
+
+# No message box of this title shows.
+no_message() {
+    sleep 0.5
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && fail "an unexpected message \"$1\" appeared"
+    return 0
 }
 
 # Pointer actions in panel coordinates.
