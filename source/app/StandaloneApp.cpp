@@ -2,7 +2,6 @@
 #include "app/SettingsFile.h"
 #include "app/StandaloneWindow.h"
 
-
 // The framework's standalone application in its supported custom form, so that its window can
 // carry the sequencer's transport, its settings file is read and written safely, and a quit
 // signal saves the sound as the close button does; everything else is the framework's behaviour.
