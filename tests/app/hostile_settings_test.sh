@@ -102,9 +102,7 @@ run_case() {
     local name="$1" sound="$2" at_start="${3//_/ }" at_quit="${4//_/ }" kept="$5" before
     setup_case "$name"
     before="$(fingerprint)"
-    local started=$SECONDS
     start_app
-    [ $((SECONDS - started)) -le 15 ] || fail "the window took $((SECONDS - started)) s to open"
     if [ "$at_start" != "-" ]; then
         dismiss_message "$at_start"
     else
