@@ -24,12 +24,13 @@ foreach(format VST3 LV2)
     set_property(TARGET KR417_${format} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/PluginExports.map")
 endforeach()
 
-# JUCE's LV2 helper writes choice values as normalised positions inside real ranges, and the
-# maintainer's mailbox as a relative IRI; correct the bundle's Turtle after each link.
+# JUCE's LV2 helper writes choice values as normalised positions inside real ranges, the
+# maintainer's mailbox as a relative IRI, and presets that name only a program number; correct
+# the bundle's Turtle after each link (each preset gets its factory preset's whole state).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(TARGET KR417_LV2 POST_BUILD
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/lv2/correct_lv2_metadata.py"
-        "$<TARGET_FILE_DIR:KR417_LV2>"
+        "$<TARGET_FILE_DIR:KR417_LV2>" "$<TARGET_FILE:kr417-lv2-preset-states>"
     VERBATIM)
 
 # Debian's JUCE ignores LV2URI and falls back to a relative one; saved sessions need an
@@ -116,3 +117,11 @@ target_sources(KR417_Standalone PRIVATE ${KR417_STANDALONE_SOURCES})
 set_source_files_properties(${KR417_STANDALONE_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
 target_compile_definitions(KR417_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
+# The factory presets' states for the LV2 bundle's presets (tools/lv2).
+add_executable(kr417-lv2-preset-states tools/lv2/PresetStatesMain.cpp)
+target_include_directories(kr417-lv2-preset-states PRIVATE $<TARGET_PROPERTY:KR417,INCLUDE_DIRECTORIES>)
+target_compile_definitions(kr417-lv2-preset-states PRIVATE $<TARGET_PROPERTY:KR417,COMPILE_DEFINITIONS>)
+target_link_libraries(kr417-lv2-preset-states PRIVATE KR417)
+kr417_strict_warnings(kr417-lv2-preset-states)
+add_dependencies(KR417_LV2 kr417-lv2-preset-states)

@@ -1,5 +1,6 @@
 #include "core/KR417Processor.h"
 
+#include "core/HostValueAnnouncement.h"
 #include "core/ParameterLayout.h"
 #include "editor/KR417Editor.h"
 #include "state/PresetLibrary.h"
@@ -60,6 +61,10 @@ void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     }
     currentStep = -1;
     transportTracker.reset();
+
+    // The LV2 wrapper prepares the processor once, as soon as it listens for parameter changes.
+    if (wrapperType == wrapperType_LV2)
+        announceParameterValues (*this);
 }
 
 void KR417Processor::releaseResources() {}

@@ -22,8 +22,7 @@ inline constexpr int shortestGateSamples = 16;
 // divisionIndex, lengthParam: the truncated "seq_div" and "seq_length"; gatePercent: "seq_gate".
 StepClock makeStepClock (int divisionIndex, int lengthParam, float gatePercent, double sampleRate, double hostBpm);
 
-// Step count to pattern step with a non-negative remainder, so that a pre-roll before the song
-// start (negative positions) still lands inside the pattern.
+// Step count to pattern step with a non-negative remainder.
 constexpr int wrapStep (std::int64_t stepCount, int length)
 {
     const auto rest = stepCount % length;
@@ -38,8 +37,10 @@ int gateCountdownForStep (const StepClock& clock, bool voiceActive, bool tiesInt
 // Offers the Step events of one block, in time order, as append (int sampleOffset, int step).
 // First the step under the play position at offset 0 when it differs from currentStep (a start,
 // a jump, or after a reset), then one event per step boundary inside the block, at the nearest
-// sample. append returns false when the caller's event list is full; nothing more is offered.
-// Never allocates.
+// sample. No step plays before position 0: a host's pre-roll (Ardour starts one period early)
+// is silence, and step 0 starts on the sample where the position reaches 0, as it would from a
+// start at 0. append returns false when the caller's event list is full; nothing more is
+// offered. Never allocates.
 template <typename Append>
 void forEachStepInBlock (const StepClock& clock, double hostPpq, int blockLength, int currentStep, Append&& append)
 {
@@ -50,12 +51,15 @@ void forEachStepInBlock (const StepClock& clock, double hostPpq, int blockLength
         return;
 
     const auto stepCount = static_cast<std::int64_t> (std::floor (stepPosition));
-    const int stepUnderPlayhead = wrapStep (stepCount, clock.length);
+    if (stepCount >= 0)
+    {
+        const int stepUnderPlayhead = wrapStep (stepCount, clock.length);
+        if (stepUnderPlayhead != currentStep && ! append (0, stepUnderPlayhead))
+            return;
+    }
 
-    if (stepUnderPlayhead != currentStep && ! append (0, stepUnderPlayhead))
-        return;
-
-    for (double boundary = static_cast<double> (stepCount + 1) * clock.stepBeats;; boundary += clock.stepBeats)
+    const auto firstBoundary = stepCount >= 0 ? stepCount + 1 : 0;
+    for (double boundary = static_cast<double> (firstBoundary) * clock.stepBeats;; boundary += clock.stepBeats)
     {
         const auto offset = std::llround ((boundary - hostPpq) * clock.samplesPerBeat);
 

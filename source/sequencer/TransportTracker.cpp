@@ -11,6 +11,11 @@ bool isTempo (const std::optional<double>& bpm)
 {
     return bpm.has_value() && std::isfinite (*bpm) && *bpm > 0.0;
 }
+
+// How far a host's quarter notes may stray from its time in samples through rounding alone:
+// far above the rounding seen (Ardour's beat time has 1920 ticks to the quarter note), far
+// below any move a user makes.
+constexpr double ppqRoundingTolerance = 1.0 / 64.0;
 } // namespace
 
 TransportPosition TransportTracker::positionForBlock (const std::optional<ReportedTransport>& reported,
@@ -22,6 +27,13 @@ TransportPosition TransportTracker::positionForBlock (const std::optional<Report
         if (! rolling)
             return {};
 
+        const TransportPosition carried { true, carriedPpq (sampleRate), anchorBpm };
+        samplesSinceAnchor += numSamples;
+        return carried;
+    }
+
+    if (playsStraightOn (*reported, sampleRate))
+    {
         const TransportPosition carried { true, carriedPpq (sampleRate), anchorBpm };
         samplesSinceAnchor += numSamples;
         return carried;
@@ -67,6 +79,13 @@ bool TransportTracker::continuesFrom (const ReportedTransport& reported) const
     if (! reported.timeInSamples)
         return true;
     return anchorTime && *reported.timeInSamples == *anchorTime + samplesSinceAnchor;
+}
+
+bool TransportTracker::playsStraightOn (const ReportedTransport& reported, double sampleRate) const
+{
+    return rolling && reported.isPlaying && reported.ppq && reported.bpm && *reported.bpm == anchorBpm
+           && reported.timeInSamples && anchorTime && *reported.timeInSamples == *anchorTime + samplesSinceAnchor
+           && std::abs (*reported.ppq - carriedPpq (sampleRate)) <= ppqRoundingTolerance;
 }
 
 double ppqFromTime (std::int64_t timeInSamples, double bpm, double sampleRate, std::optional<std::int64_t> bar,

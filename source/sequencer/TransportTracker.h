@@ -29,9 +29,13 @@ struct TransportPosition
 };
 
 // Turns what the host reports into a position for every block. A position in quarter notes is
-// taken as it is. Without one, the position is worked out from the time in samples at the
-// reported tempo, and a block that carries no report at all continues a playing transport by
-// the samples played since. A host that never says it is playing never starts the sequencer.
+// taken as it is, unless the host plays straight on: the time in samples follows on from the
+// last block at the same tempo and the quarter notes agree within the host's rounding. Then the
+// position is carried on by the samples played, so that rounding in the host's quarter notes
+// (Ardour's slip the steps by a fraction of a sample each) never moves a step off the grid.
+// Without quarter notes, the position is worked out from the time in samples at the reported
+// tempo, and a block that carries no report at all continues a playing transport by the
+// samples played since. A host that never says it is playing never starts the sequencer.
 class TransportTracker
 {
 public:
@@ -46,8 +50,9 @@ private:
     TransportPosition locate (const ReportedTransport& reported, double sampleRate) const;
     double carriedPpq (double sampleRate) const;
     bool continuesFrom (const ReportedTransport& reported) const;
+    bool playsStraightOn (const ReportedTransport& reported, double sampleRate) const;
 
-    // The last report that said "playing" with a tempo, and the samples played since.
+    // The report the position is carried from, and the samples played since.
     bool rolling = false;
     double anchorPpq = 0.0;
     double anchorBpm = 120.0;

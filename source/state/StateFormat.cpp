@@ -57,13 +57,19 @@ juce::ValueTree parameterTreeFrom (const juce::XmlElement& state)
 std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 {
     auto tree = parameters.copyState();
-    // A host may have automated a parameter to NaN; a saved state holds its default instead.
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         auto child = tree.getChild (i);
+        auto* parameter = parameters.getParameter (child.getProperty (idAttribute).toString());
+        // The tree writes a value only when the parameter changes: one that a loaded preset left
+        // out ("poly") sits in it without a value, and a state without that value would not
+        // bring it back. Such a parameter is saved as it is now.
+        if (parameter != nullptr && ! child.hasProperty (valueAttribute))
+            child.setProperty (valueAttribute, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        // A host may have automated a parameter to NaN; a saved state holds its default instead.
         if (holdsFiniteValue (child))
             continue;
-        if (auto* parameter = parameters.getParameter (child.getProperty (idAttribute).toString()))
+        if (parameter != nullptr)
             child.setProperty (valueAttribute, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         else
             tree.removeChild (i, nullptr);
@@ -81,11 +87,15 @@ void KR417Processor::applyState (const juce::XmlElement& state)
     parameters.replaceState (tree);
 
     // replaceState skips a parameter whose rounded value already matches, which would keep a
-    // value a host left between two steps (a switch at 0.7); every saved value is set anew.
+    // value a host left between two steps (a switch at 0.7); every parameter the state names is
+    // set anew, one named without a value to its default, as the tree reads it.
     for (const auto& child : tree)
         if (auto* parameter = parameters.getParameter (child.getProperty (idAttribute).toString()))
-            if (const auto* value = child.getPropertyPointer (valueAttribute))
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (*value)));
+        {
+            const auto* value = child.getPropertyPointer (valueAttribute);
+            parameter->setValueNotifyingHost (value != nullptr ? parameter->convertTo0to1 (static_cast<float> (*value))
+                                                               : parameter->getDefaultValue());
+        }
 
     if (const auto blob = decodeBanks (state))
         replacePatterns (*blob);

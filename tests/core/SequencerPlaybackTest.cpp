@@ -110,10 +110,36 @@ TEST (SequencerPlayback, StoppingOrSwitchingOffReleasesEveryHeldVoice)
     }
 }
 
-TEST (SequencerPlayback, APreRollWrapsIntoThePattern)
+// Ardour starts its transport one period before bar 1 (ppq about -0.0104 at 125 bpm with a
+// 256-sample period). Nothing plays before the start; step 0 starts on the sample where the
+// position reaches 0, with no glide from a note that should never have sounded.
+TEST (SequencerPlayback, APreRollPlaysNothingBeforeTheStart)
 {
+    for (int period : { 256, 1024 })
+    {
+        SequencerHarness h (48000.0, period);
+        h.set ("porta", 10.0f); // a glide would show at once
+        const double samplesPerBeat = 48000.0 * 60.0 / 125.0;
+        h.play (125.0, -period / samplesPerBeat);
+
+        h.render (period);
+        EXPECT_EQ (h.processor.triggerCounter, 0) << "a step before the start, period " << period;
+        EXPECT_FALSE (h.voiceHeld());
+
+        h.render (1);
+        EXPECT_EQ (h.processor.currentStep, 0) << period;
+        ASSERT_TRUE (h.voiceHeld());
+        EXPECT_EQ (h.processor.triggerCounter, 1) << period;
+        EXPECT_EQ (h.processor.voices[0].frequency, h.processor.voices[0].targetFrequency)
+            << "step 0 glides from a stray note, period " << period;
+    }
+
+    // A start between two boundaries before 0: the boundary at 0 falls inside the first block.
     SequencerHarness h;
-    h.play (120.0, -0.3); // 1.2 sixteenths before the start
+    h.play (120.0, -0.3); // 7200 samples before the start
+    h.render (7200);
+    EXPECT_EQ (h.processor.currentStep, -1);
+    EXPECT_EQ (h.processor.triggerCounter, 0);
     h.render (1);
-    EXPECT_EQ (h.processor.currentStep, 14);
+    EXPECT_EQ (h.processor.currentStep, 0);
 }

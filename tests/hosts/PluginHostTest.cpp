@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <numeric>
 
 TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
@@ -279,3 +281,182 @@ TEST_P (HostedPlugin, StateRestoredAfterAProgramSelectionWins)
     selectedThenRestored->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (settle (*selectedThenRestored), state) << "the program overwrote the restored state";
 }
+
+// A strict validator's restore check: for each parameter in turn, a random value set through the
+// host, then the saved state restored on the message thread, then the value read back. Every
+// parameter comes back, whatever the value, the order, and whatever the plug-in's and the host's
+// timers did in between; and it stays back after the next block, which carries whatever change
+// the host had still queued.
+TEST_P (HostedPlugin, EveryParameterComesBackFromARandomValueAfterARestore)
+{
+    if (GetParam() == "LV2")
+        GTEST_SKIP() << "JUCE 7.0.5's LV2 hosting learns of the values a plug-in sets on its own only now and then, "
+                        "so its parameter objects cannot witness a restore";
+    const auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    // A validator has stepped through the programs before: the sound of a factory preset, which
+    // leaves "poly" out, loaded by the plug-in's own message thread.
+    int program = 0;
+    while (program < plugin->getNumPrograms() && plugin->getProgramName (program) != "Bubblin")
+        ++program;
+    ASSERT_LT (program, plugin->getNumPrograms());
+    plugin->setCurrentProgram (program);
+    runMessageLoopFor (300);
+    HostedSession session (*plugin);
+    session.render (HostedSession::blockSize);
+
+    std::vector<juce::AudioProcessorParameter*> hosted;
+    for (const auto& facts : productParameters())
+        hosted.push_back (&session.parameter (facts.id));
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    const auto original = productValues (*plugin);
+    ASSERT_EQ (original.size(), hosted.size());
+
+    constexpr int repeats = 20;
+    const juce::int64 seeds[] { 0x3901eaf, 0x4dcf240, 417 };
+    int restores = 0, wrong = 0;
+    juce::String firstWrong;
+    const auto check = [&] (std::size_t i, const char* when, juce::int64 seed)
+    {
+        const float value = hosted[i]->getValue();
+        if (std::abs (value - original[i]) <= 1.0e-6f)
+            return;
+        if (wrong++ == 0)
+            firstWrong << productParameters()[i].id << " reads " << value << " where " << original[i] << " was saved ("
+                       << when << ", seed 0x" << juce::String::toHexString (seed) << ")";
+    };
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    for (const auto seed : seeds)
+    {
+        juce::Random random (seed);
+        for (int repeat = 0; repeat < repeats; ++repeat)
+            for (std::size_t i = 0; i < hosted.size(); ++i)
+            {
+                hosted[i]->setValue (random.nextFloat());
+                // Now and then the timers (the host's parameter queue, the plug-in's own) run first.
+                if (random.nextInt (4) == 0)
+                    runMessageLoopFor (1);
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
+                ++restores;
+                check (i, "after the restore", seed);
+                if (repeat == 0)
+                {
+                    session.render (HostedSession::blockSize);
+                    check (i, "after the next block", seed);
+                }
+            }
+    }
+    std::printf ("%s: %d restores in %.1f s; %d values not back%s%s\n", GetParam().c_str(), restores,
+                 (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, wrong, wrong > 0 ? "; the first: " : "",
+                 firstWrong.toRawUTF8());
+    EXPECT_EQ (wrong, 0) << firstWrong;
+    EXPECT_EQ (productValues (*plugin), original);
+}
+
+namespace
+{
+// A HOME of the test's own for the plug-ins it creates meanwhile (they find their preset folder
+// through it); the old one comes back at the end.
+class ScopedHome
+{
+public:
+    ScopedHome()
+        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
+          folder (juce::File::createTempFile ("kr417-home"))
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome()
+    {
+        setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+    juce::File presetFolder() const { return folder.getChildFile ("Documents/KR-417 Presets"); }
+
+private:
+    juce::String previous;
+    juce::File folder;
+};
+
+// What the plug-in plays in its first half second with the transport rolling, after the host loaded
+// the LV2 preset with this label.
+std::vector<float> playLV2Preset (juce::AudioPluginInstance& plugin, const juce::String& label)
+{
+    int program = 0;
+    while (program < plugin.getNumPrograms() && plugin.getProgramName (program) != label)
+        ++program;
+    EXPECT_LT (program, plugin.getNumPrograms()) << "no preset labelled " << label;
+    plugin.setCurrentProgram (program);
+    runMessageLoopFor (100); // time for a program load on the plug-in's message thread
+
+    HostedSession session (plugin);
+    session.playHead.bpm = 120.0;
+    session.playHead.ppq = 0.0;
+    session.playHead.playing = true;
+    return session.render (static_cast<int> (HostedSession::sampleRate / 2));
+}
+
+float rms (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (const float v : x)
+        sum += static_cast<double> (v) * v;
+    return x.empty() ? 0.0f : static_cast<float> (std::sqrt (sum / static_cast<double> (x.size())));
+}
+
+class LV2Presets : public HostedPlugin
+{
+};
+} // namespace
+
+// An LV2 preset is a sound, not a place in the user's folder: with files added to the preset
+// folder, each of the bundle's presets still plays the factory sound of its label.
+TEST_P (LV2Presets, EachPresetPlaysItsFactorySoundWhateverThePresetFolderHolds)
+{
+    std::vector<juce::String> labels;
+    std::map<juce::String, std::vector<float>> factorySound;
+    {
+        ScopedHome home; // a first instance fills the new folder with the factory presets only
+        const auto plugin = instantiate();
+        ASSERT_NE (plugin, nullptr);
+        for (int p = 0; p < plugin->getNumPrograms(); ++p)
+            labels.push_back (plugin->getProgramName (p));
+        for (const auto& label : labels)
+            factorySound[label] = playLV2Preset (*plugin, label);
+    }
+    ASSERT_EQ (labels.size(), 18u);
+
+    ScopedHome home;
+    {
+        const auto filler = instantiate();
+    }
+    // A user's preset that sorts first: every program number moves up by one.
+    ASSERT_TRUE (home.presetFolder().getChildFile ("Crash Course.kr417preset")
+                     .copyFileTo (home.presetFolder().getChildFile ("000 My Bass.kr417preset")));
+
+    const auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    int different = 0;
+    for (const auto& label : labels)
+    {
+        const auto heard = playLV2Preset (*plugin, label);
+        const auto& expected = factorySound[label];
+        ASSERT_EQ (heard.size(), expected.size());
+        std::vector<float> difference (heard.size());
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            difference[i] = heard[i] - expected[i];
+        const float relative = rms (difference) / std::max (rms (expected), 1.0e-6f);
+        std::printf ("LV2 preset \"%s\": RMS %.4f, off its factory sound by %.4f of that\n", label.toRawUTF8(),
+                     rms (heard), relative);
+        // Only the noise floor's random phase may differ.
+        EXPECT_LT (relative, 0.05f) << "\"" << label << "\" plays another sound";
+        different += relative < 0.05f ? 0 : 1;
+    }
+    std::printf ("LV2: %d of %zu presets play another sound with the changed folder\n", different, labels.size());
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, LV2Presets, ::testing::Values ("LV2"),
+                          [] (const auto& format) { return format.param; });

@@ -42,7 +42,7 @@ TEST (AudioThreadWork, GenerationAndPlaybackAllocateNothing)
         banks.generatePatterns (probability);
 
     const auto clock = kr417::makeStepClock (0, 16, 80.0f, 192000.0, 300.0);
-    kr417::forEachStepInBlock (clock, -1.0, 8192, -1, [&] (int offset, int step) {
+    kr417::forEachStepInBlock (clock, 0.0, 8192, -1, [&] (int offset, int step) {
         events[used++] = { offset, step };
         return used < events.size();
     });

@@ -180,21 +180,45 @@ TEST (StepClock, AFullEventListStopsAppending)
     EXPECT_EQ (capped.back(), (std::pair<int, int> { 95, 189 % 16 }));
 }
 
-TEST (StepClock, PreRollWrapsIntoThePattern)
+// A host that starts with a pre-roll reports positions before 0: no step plays there, and
+// step 0 starts on the sample where the position reaches 0.
+TEST (StepClock, NoStepBeforeTheSongStart)
 {
-    const auto clock = makeStepClock (3, 16, 80.0f, 48000.0, 120.0);
-    // -0.3 beat lies in step -2 (14); the boundaries at -0.25 and 0 start steps 15 and 0.
-    EXPECT_EQ (stepsInBlock (clock, -0.3, 8192, -1), (Events { { 0, 14 }, { 1200, 15 }, { 7200, 0 } }));
+    const auto clock = makeStepClock (3, 16, 80.0f, 48000.0, 120.0); // 6000 samples a step
+    // -0.3 beat is 7200 samples before the start.
+    EXPECT_EQ (stepsInBlock (clock, -0.3, 8192, -1), (Events { { 7200, 0 } }));
+    EXPECT_TRUE (stepsInBlock (clock, -0.3, 7200, -1).empty()) << "a block that ends just before the start";
+    EXPECT_EQ (stepsInBlock (clock, -0.3, 7201, -1), (Events { { 7200, 0 } }));
+    // One 256-sample period before the start, as Ardour begins: nothing, then step 0 at once.
+    EXPECT_TRUE (stepsInBlock (clock, -256.0 / 24000.0, 256, -1).empty());
+    EXPECT_EQ (stepsInBlock (clock, 0.0, 256, -1), (Events { { 0, 0 } }));
+    // A position that reaches 0 with a rounding error a hair below it still starts step 0 there.
+    EXPECT_EQ (stepsInBlock (clock, -1.0e-12, 256, -1), (Events { { 0, 0 } }));
 
     const auto five = makeStepClock (3, 5, 80.0f, 48000.0, 120.0);
     for (double ppq = -12.0; ppq < 0.0; ppq += 0.0625)
-        for (const auto& [offset, step] : stepsInBlock (five, ppq, 16384, -1))
+    {
+        const auto events = stepsInBlock (five, ppq, 16384, -1);
+        const auto startOffset = static_cast<int> (std::lround (-ppq * 24000.0));
+        for (std::size_t k = 0; k < events.size(); ++k)
         {
-            EXPECT_GE (step, 0);
-            EXPECT_LT (step, 5);
-            EXPECT_GE (offset, 0);
+            EXPECT_EQ (events[k].first, startOffset + static_cast<int> (k) * 6000) << "from " << ppq;
+            EXPECT_EQ (events[k].second, static_cast<int> (k % 5)) << "from " << ppq;
         }
-    EXPECT_EQ (stepsInBlock (five, -1.5, 1, -1), (Events { { 0, 4 } })) << "step -6 of five";
+        EXPECT_EQ (events.empty(), startOffset >= 16384) << "from " << ppq;
+    }
+}
+
+// A start a few samples after a step boundary plays that step at once, not at the next one.
+TEST (StepClock, AStartJustAfterABoundaryPlaysThatStepAtOnce)
+{
+    const auto clock = makeStepClock (3, 16, 80.0f, 48000.0, 120.0);
+    for (int late : { 1, 3, 40 })
+    {
+        const double ppq = 0.5 + late / 24000.0; // just into step 2
+        EXPECT_EQ (stepsInBlock (clock, ppq, 256, -1), (Events { { 0, 2 } })) << late << " samples late";
+        EXPECT_EQ (stepsInBlock (clock, ppq, 6000, -1), (Events { { 0, 2 }, { 6000 - late, 3 } })) << late;
+    }
 }
 
 TEST (StepClock, UnusableHostValuesGiveNoSteps)

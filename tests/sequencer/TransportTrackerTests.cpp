@@ -1,8 +1,13 @@
+#include "sequencer/StepClock.h"
 #include "sequencer/TransportTracker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using kr417::ReportedTransport;
@@ -200,3 +205,102 @@ TEST (TransportTracker, AResetForgetsAPlayingTransport)
     tracker.reset();
     expectPosition (tracker.positionForBlock (std::nullopt, 256, rate), false, 0.0, 120.0);
 }
+
+// A VST3 host gives the time in samples and the quarter notes with every block. While the time
+// runs on without a gap at one tempo, the position follows the time: quarter notes that carry
+// the host's rounding must not make the steps slip or jitter. A jump, a tempo change, or quarter
+// notes that disagree by more than rounding can explain are taken as the host gives them.
+TEST (TransportTracker, QuarterNotesWithTheHostsRoundingFollowTheTimeInSamples)
+{
+    const auto report = [] (std::int64_t time, double ppq, double bpm = 125.0)
+    {
+        auto r = ppqReport (true, ppq, bpm);
+        r.timeInSamples = time;
+        return r;
+    };
+    const double tick = 1.0 / 1920.0;
+
+    TransportTracker tracker;
+    expectPosition (tracker.positionForBlock (report (0, 0.0), 256, rate), true, 0.0, 125.0);
+    for (int block = 1; block < 400; ++block)
+    {
+        const auto time = static_cast<std::int64_t> (block) * 256;
+        const double exact = static_cast<double> (time) / samplesPerBeatAt125;
+        const double rounded = block % 3 == 0 ? exact - 0.9 * tick : exact + 0.4 * tick;
+        expectPosition (tracker.positionForBlock (report (time, rounded), 256, rate), true, exact, 125.0);
+    }
+
+    // A jump in the quarter notes with the time running on: the host's position is taken.
+    expectPosition (tracker.positionForBlock (report (400 * 256, 32.0), 256, rate), true, 32.0, 125.0);
+    // From there on, the time again.
+    expectPosition (tracker.positionForBlock (report (401 * 256, 32.0 + tick), 256, rate), true,
+                    32.0 + 256 / samplesPerBeatAt125, 125.0);
+    // A gap in the time (a loop back to the start): the host's position.
+    expectPosition (tracker.positionForBlock (report (0, 0.0), 256, rate), true, 0.0, 125.0);
+    // A new tempo: the host's position, carried on at the new tempo from there.
+    expectPosition (tracker.positionForBlock (report (256, 0.0111, 140.0), 256, rate), true, 0.0111, 140.0);
+    expectPosition (tracker.positionForBlock (report (512, 0.0111 + 0.5 * tick, 140.0), 256, rate), true,
+                    0.0111 + 256.0 * 140.0 / (60.0 * rate), 140.0);
+}
+
+// Ardour gives the time in samples and the quarter notes with every block, and its quarter notes
+// carry rounding: they stray from the time by a little that grows or jitters from block to
+// block, and the steps slipped with them at 256-sample periods. Here the same host, with two
+// kinds of rounding, drives the tracker and the step clock block by block: 64 steps must stay
+// within one sample of the grid the time in samples gives.
+namespace
+{
+enum class PpqRounding
+{
+    singlePrecisionSum, // added up block by block in 32-bit floats: a slip that grows
+    beatTicks,          // cut to 1/1920 of a quarter note, the resolution of Ardour's beat time
+};
+
+class RoundedQuarterNotes : public testing::TestWithParam<std::tuple<int, PpqRounding>>
+{
+};
+} // namespace
+
+TEST_P (RoundedQuarterNotes, SixtyFourStepsStayWithinOneSampleOfTheGrid)
+{
+    const auto [period, rounding] = GetParam();
+    const auto clock = kr417::makeStepClock (3, 16, 80.0f, rate, 125.0); // 5760 samples a step
+    const double stepSamples = clock.stepBeats * clock.samplesPerBeat;
+
+    TransportTracker tracker;
+    std::vector<std::int64_t> steps; // the samples steps start on
+    int currentStep = -1;
+    float summedPpq = 0.0f;
+    double worstHostError = 0.0;
+    for (std::int64_t time = 0; steps.size() < 64; time += period)
+    {
+        const double exact = static_cast<double> (time) / samplesPerBeatAt125;
+        const double reported = rounding == PpqRounding::singlePrecisionSum ? static_cast<double> (summedPpq)
+                                                                           : std::floor (exact * 1920.0) / 1920.0;
+        worstHostError = std::max (worstHostError, std::abs (reported - exact) * samplesPerBeatAt125);
+        summedPpq += static_cast<float> (period / samplesPerBeatAt125);
+
+        auto report = ppqReport (true, reported, 125.0);
+        report.timeInSamples = time;
+        const auto position = tracker.positionForBlock (report, period, rate);
+        kr417::forEachStepInBlock (clock, position.ppq, period, currentStep, [&] (int offset, int step)
+        {
+            steps.push_back (time + offset);
+            currentStep = step;
+            return true;
+        });
+    }
+
+    double worst = 0.0;
+    for (std::size_t k = 0; k < steps.size(); ++k)
+        worst = std::max (worst, std::abs (static_cast<double> (steps[k]) - static_cast<double> (k) * stepSamples));
+    std::printf ("period %d, quarter notes %s: the host's off its time by up to %.2f samples; steps off the grid by "
+                 "up to %.0f samples\n",
+                 period, rounding == PpqRounding::singlePrecisionSum ? "summed in floats" : "in 1/1920 ticks",
+                 worstHostError, worst);
+    EXPECT_LE (worst, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ardour, RoundedQuarterNotes,
+                          testing::Combine (testing::Values (256, 1024),
+                                            testing::Values (PpqRounding::singlePrecisionSum, PpqRounding::beatTicks)));

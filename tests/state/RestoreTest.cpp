@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // A restore leaves the instrument exactly as saved, whatever the host did before it.
 namespace
 {
@@ -97,4 +99,31 @@ TEST (Restore, AForeignRootIsReadAndEveryFileWrittenAfterItReadsBack)
     const auto resaved = home.folder.getChildFile ("resaved.kr417preset");
     ASSERT_TRUE (PresetText::write (*written, resaved));
     EXPECT_NE (PresetText::read (resaved), nullptr);
+}
+
+// A factory preset leaves "poly" out, and the parameter tree writes a value only when a
+// parameter changes: after a program load the tree holds "poly" without one. A state saved then
+// must still bring back every parameter a host moved in between, for any value and any order.
+TEST (Restore, AfterAProgramLoadEveryParameterComesBackFromAnyValue)
+{
+    TemporaryHome home;
+    KR417Processor processor;
+    processor.setCurrentProgram (3);
+    processor.handleUpdateNowIfNeeded();
+    ASSERT_EQ (processor.programChangeCount, 1) << "no program was loaded";
+    const auto saved = stateOf (processor);
+    const auto expected = hostValues (processor);
+
+    juce::Random random (0x3901eaf);
+    int wrong = 0;
+    for (int repeat = 0; repeat < 4; ++repeat)
+        for (auto* parameter : processor.getParameters())
+        {
+            parameter->setValueNotifyingHost (random.nextFloat());
+            restore (processor, saved);
+            const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID;
+            EXPECT_NEAR (parameter->getValue(), expected.at (id), 1.0e-6f) << id << " in round " << repeat;
+            wrong += std::abs (parameter->getValue() - expected.at (id)) <= 1.0e-6f ? 0 : 1;
+        }
+    EXPECT_EQ (wrong, 0);
 }

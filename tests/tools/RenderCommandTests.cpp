@@ -7,6 +7,9 @@
 #include "state/PresetText.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <juce_graphics/juce_graphics.h>
 
 using renderrun::readWav;
@@ -114,6 +117,43 @@ TEST (RenderCommand, DefaultPresetAt125BpmStartsNotesOnTheSixteenthGrid)
     {
         const int nearestGridPoint = (onset + sixteenth / 2) / sixteenth * sixteenth;
         EXPECT_LE (std::abs (onset - nearestGridPoint), frame) << "onset at sample " << onset << " is off the grid";
+    }
+}
+
+// A transport that starts before the song (a host's pre-roll) plays nothing until position 0,
+// and the first step then sounds as from a start at 0: "seq_mode" 1 of the default preset slides
+// from step 16 into step 1, so a stray step 16 before the start would bend the first note.
+TEST (RenderCommand, APreRollStartsTheFirstStepAsAStartAtZeroDoes)
+{
+    ScratchFolder scratch;
+    const auto firstPitch = [&] (const juce::String& startPpq, int& startSample)
+    {
+        const auto file = "from" + startPpq + ".wav";
+        const auto result = scratch.render ({ "--bpm", "125", "--seconds", "1.5", "--seed", "5", "--set", "seq_mode=1",
+                                              "--start-ppq", startPpq, "-o", scratch.path (file) });
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        const auto audio = readWav (scratch / file);
+        const auto x = audiomeasures::channel (audio.samples);
+        startSample = static_cast<int> (std::lround (-startPpq.getDoubleValue() * 23040.0));
+        const auto before = std::vector<float> (x.begin(), x.begin() + startSample);
+        const float loudest = before.empty() ? 0.0f : std::abs (*std::max_element (before.begin(), before.end(),
+                                                          [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+        EXPECT_LT (loudest, 0.005f) << "sound before the start from " << startPpq;
+        // The first 40 ms of step 1, where a glide from another note would show.
+        return audiomeasures::pitchOf (x, startSample + 240, 1920, audio.sampleRate);
+    };
+
+    int zero = 0;
+    const double expected = firstPitch ("0", zero);
+    ASSERT_GT (expected, 0.0);
+    for (const juce::String start : { "-0.0104167", "-0.5", "-1.0" })
+    {
+        int startSample = 0;
+        const double heard = firstPitch (start, startSample);
+        const double semitones = 12.0 * std::log2 (heard / expected);
+        std::printf ("from %s: first step at sample %d, pitch %.2f Hz (%+.2f semitones against a start at 0)\n",
+                     start.toRawUTF8(), startSample, heard, semitones);
+        EXPECT_NEAR (semitones, 0.0, 0.1) << "from " << start;
     }
 }
 

@@ -7,11 +7,18 @@
 - The maintainer's mailbox is written as a relative IRI; it becomes a mailto: IRI.
 - Every one of the 128 program slots becomes a preset, the empty ones labelled "-": a host's
   preset menu would list a hundred and ten "-". Only the slots that hold a sound stay.
+- Each preset holds only a program number, which picks a file by its place in the user's preset
+  folder: once the user adds a preset, "Bubblin" plays another sound. With the program that
+  prints the factory presets' states (kr417-lv2-preset-states), each preset holds the whole
+  state of the factory preset of its label instead; its URI and label stay.
+
+Usage: correct_lv2_metadata.py BUNDLE [PRESET_STATES_PROGRAM]
 
 Run once after every link of the LV2 target (the helper rewrites the files each time); a
 second run on corrected files changes nothing.
 """
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -42,19 +49,47 @@ def is_empty_program_slot(statement):
     return "a pset:Preset" in statement and 'rdfs:label "-" ;' in statement
 
 
-def correct(text):
+PROGRAM_STATE = re.compile(r'state:state \[ <([^>]+):Program> "[0-9]+"\^\^xsd:int ; \]')
+
+
+def with_factory_state(statement, states):
+    """A preset statement whose state is a program number gets its label's whole state."""
+    if "a pset:Preset" not in statement or not PROGRAM_STATE.search(statement):
+        return statement
+    label = re.search(r'rdfs:label "([^"]*)" ;', statement).group(1)
+    if label not in states:
+        raise SystemExit(f"correct_lv2_metadata: no factory preset named \"{label}\" for the LV2 preset")
+    # The wrapper's state text is Base64 with a length prefix: nothing in it needs escaping.
+    return PROGRAM_STATE.sub(lambda m: f'state:state [ <{m.group(1)}:StateString> "{states[label]}" ; ]',
+                             statement)
+
+
+def correct(text, states=None):
     blocks = re.split(r"(?m)^(?=plug:)", text)
     text = "".join(correct_parameter(b) for b in blocks)
     statements = re.split(r"(?m)^(?=<)", text)
-    text = "".join(s for s in statements if not is_empty_program_slot(s))
+    statements = [s for s in statements if not is_empty_program_slot(s)]
+    if states is not None:
+        statements = [with_factory_state(s, states) for s in statements]
+    text = "".join(statements)
     return re.sub(r"foaf:mbox <(?!mailto:)([^>]+@[^>]+)>", r"foaf:mbox <mailto:\1>", text)
+
+
+def factory_states(program):
+    """Preset name to state text, from the lines "NAME<tab>STATE" the program prints."""
+    printed = subprocess.run([program], check=True, stdout=subprocess.PIPE, text=True).stdout
+    states = dict(line.split("\t", 1) for line in printed.splitlines() if "\t" in line)
+    if not states:
+        raise SystemExit(f"correct_lv2_metadata: {program} printed no preset states")
+    return states
 
 
 def main():
     bundle = Path(sys.argv[1])
+    states = factory_states(sys.argv[2]) if len(sys.argv) > 2 else None
     for ttl in sorted(bundle.glob("*.ttl")):
         original = ttl.read_text(encoding="utf-8")
-        corrected = correct(original)
+        corrected = correct(original, states)
         if corrected != original:
             temporary = ttl.with_name("." + ttl.name + ".tmp")
             temporary.write_text(corrected, encoding="utf-8")
