@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <limits>
 
 // The block loop's output while no voice sounds: the noise floor alone, with the loudness
 // compensation settling towards 1. The same samples the full loop gives for a voice sum of 0,
@@ -49,14 +50,26 @@ inline void render (float* left, float* right, int numSamples, float gritAmplitu
         skipDraws (random, numSamples);
         return;
     }
+    // juce::Random::nextFloat worked out here on the seed, so the loop needs no call per sample.
+    constexpr std::uint64_t mask = 0xffffffffffffULL;
+    constexpr float scale = static_cast<float> (std::numeric_limits<std::uint32_t>::max()) + 1.0f;
+    auto seed = static_cast<std::uint64_t> (random.getSeed());
+    // Below 0.9 the soft clip passes every sample unchanged.
+    const bool clips = gritAmplitude > 0.9f;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float noise = random.nextFloat();
+        seed = (seed * 0x5deece66dULL + 11) & mask;
+        const auto drawn = static_cast<std::uint32_t> (static_cast<int> (seed >> 16));
+        float noise = static_cast<float> (drawn) / scale;
+        if (noise == 1.0f)
+            noise = 1.0f - std::numeric_limits<float>::epsilon();
         // The silent voice sum adds +0, which also turns a -0 into +0 as in the full loop.
-        const float out = softClip (0.0f + gritAmplitude * (2.0f * noise - 1.0f));
+        const float y = 0.0f + gritAmplitude * (2.0f * noise - 1.0f);
+        const float out = clips ? softClip (y) : y;
         left[i] = out;
         if (right != nullptr)
             right[i] = out;
     }
+    random.setSeed (static_cast<juce::int64> (seed));
 }
 } // namespace NoiseFloor
