@@ -23,6 +23,10 @@ constexpr float inaudibleDelayMix = 1.0e-12f;
 // Twice the longest way through the reverb's combs and all-passes (about 73 ms): an output that
 // stayed quiet for that long, with a quiet input, leaves nothing but quiet in its memory.
 constexpr double reverbSettleSeconds = 0.15;
+// juce::Reverb rounds its comb filters' state to steps of about 7e-9 (its guard against
+// denormals adds and takes away 0.1), so its memory never falls silent: it keeps circling at
+// around -150 dBFS. It counts as quiet below -120 dBFS.
+constexpr float reverbQuietLevel = 1.0e-6f;
 constexpr float reverbWetScale = 3.0f; // juce::Reverb's wet and dry gains per level
 constexpr float reverbDryScale = 2.0f;
 
@@ -209,7 +213,7 @@ void EffectsChain::runReverb (float* mono, float* right, int numSamples, const j
     float output = largestMagnitude (mono, numSamples);
     if (right != nullptr)
         output = std::max (output, largestMagnitude (right, numSamples));
-    if (unchanged && inputQuiet && output < quietLevel * reverbWetScale * parameters.wetLevel)
+    if (unchanged && inputQuiet && output < reverbQuietLevel * reverbWetScale * parameters.wetLevel)
         reverbMemory.block (numSamples, -1);
     else
         reverbMemory.loud();

@@ -88,6 +88,13 @@ TEST_P (IdleWork, SoundsAsWithEveryStageWorking)
     {
         EXPECT_GE (firstDifferentBlock, static_cast<int> (48000 / block));
     }
+    // Without the noise floor the tails end during the stop, and the stages rest: the tiny
+    // remainders they no longer work on make the first difference. ("303 Subtle Acc" has its
+    // effects off: its delay rests from the start, with nothing heard of it either way.)
+    if (GetParam().gritOff && juce::String (GetParam().preset) != "303 Subtle Acc")
+    {
+        EXPECT_GE (firstDifferentBlock, 0) << "the effects rested during the stop";
+    }
 }
 
 std::vector<IdleCase> allCases()
