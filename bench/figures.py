@@ -7,6 +7,10 @@ Usage: figures.py BUILD_DIR
   measured in the same run (the lowest of several repetitions each, as the machine is shared).
 - Whole processor: instructions per output frame under valgrind's callgrind, from the
   difference between a 6-bar and a 2-bar render of kr417-render, so start-up work cancels.
+- Worst block: the slowest 32-sample block of a scripted minute over the median block, from the
+  fastest of several timed runs of each block.
+- Idle instance: instructions per output frame inside KR417Processor::processBlock alone, with
+  no note sounding (the same difference of renders).
 - Heap: valgrind's massif peak of a render over the peak of the same tool printing its help,
   which starts the framework but no processor.
 - The editor benchmark's times, which have no target.
@@ -24,6 +28,9 @@ VOICE_TARGET = 2.0
 STARTUP_LOOP_TARGET = 800
 POLY_LOOP_TARGET = 4500
 HEAP_TARGET_MB = 4.0
+WORST_BLOCK_TARGET = 4.0
+IDLE_EFFECTS_OFF_TARGET = 60
+IDLE_EFFECTS_ON_TARGET = 80
 MODEL_NAMES = {"0": "MC-202", "1": "Bassboy", "2": "TB-303"}
 
 
@@ -78,9 +85,10 @@ def chord_midi_file(path, bars):
         f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
-def callgrind_instructions(render, arguments, scratch, tag):
+def callgrind_instructions(render, arguments, scratch, tag, only=None):
     out = os.path.join(scratch, "callgrind." + tag)
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, render] + arguments)
+    toggle = ["--toggle-collect=" + only] if only else []
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + toggle + [render] + arguments)
     with open(out) as f:
         for line in f:
             if line.startswith("summary:") or line.startswith("totals:"):
@@ -88,13 +96,29 @@ def callgrind_instructions(render, arguments, scratch, tag):
     raise RuntimeError("no instruction total in " + out)
 
 
-def instructions_per_frame(render, arguments, scratch, tag, sample_rate=48000, bpm=120):
-    def render_bars(bars):
-        wav = os.path.join(scratch, "%s-%d.wav" % (tag, bars))
-        return callgrind_instructions(render, arguments + ["--bars", str(bars), "--seed", "417", "-o", wav],
-                                      scratch, "%s-%d" % (tag, bars))
+def instructions_per_frame(render, arguments, scratch, tag, sample_rate=48000, bpm=120, only=None, bars=(2, 6)):
+    def render_bars(count):
+        wav = os.path.join(scratch, "%s-%d.wav" % (tag, count))
+        return callgrind_instructions(render, arguments + ["--bars", str(count), "--seed", "417", "-o", wav],
+                                      scratch, "%s-%d" % (tag, count), only)
     frames_per_bar = 4 * 60.0 / bpm * sample_rate
-    return (render_bars(6) - render_bars(2)) / (4 * frames_per_bar)
+    return (render_bars(bars[1]) - render_bars(bars[0])) / ((bars[1] - bars[0]) * frames_per_bar)
+
+
+def one_note_midi_file(path):
+    """A single short note at the start, so the idle part follows its tails."""
+    track = bytes([0x00, 0x90, 48, 110, 0x83, 0x60, 0x80, 48, 0]) + b"\x00\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 960))
+        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
+def worst_block(build):
+    figures = {}
+    for line in run([os.path.join(build, "bench", "kr417_worst_block_benchmark")]).stdout.splitlines():
+        key, _, value = line.partition(" ")
+        figures[key] = value
+    return figures
 
 
 def massif_peak_bytes(render, arguments, scratch, tag):
@@ -139,6 +163,30 @@ def main():
     value = instructions_per_frame(render, poly, scratch, "poly")
     say("  six TB-303 voices in poly, delay and reverb on     %6.0f   target <= %d   %s"
         % (value, POLY_LOOP_TARGET, verdict(value, POLY_LOOP_TARGET)))
+
+    say("\nWorst block, 32 samples at 48 kHz, a scripted minute (fastest of 7 timed runs per block):")
+    figures = worst_block(build)
+    ratio = float(figures["ratio"])
+    say("  median %s, worst %s after \"%s\" (+%s blocks)" % (figures["median"], figures["worst"], figures["event"],
+                                                         figures["blocks_after"]))
+    say("  worst over median                                  %6.2f   target <= %.0f   %s"
+        % (ratio, WORST_BLOCK_TARGET, verdict(ratio, WORST_BLOCK_TARGET)))
+
+    say("\nIdle instance, instructions per frame in KR417Processor::processBlock (no note sounding):")
+    inside = "KR417Processor::processBlock*"
+    idle = ["--preset", "303 Subtle Acc", "--bpm", "120", "--set", "seq_on=off"]
+    value = instructions_per_frame(render, idle, scratch, "idle-off", only=inside)
+    say("  effects off (\"303 Subtle Acc\", noise floor on)      %6.0f   target <= %d   %s"
+        % (value, IDLE_EFFECTS_OFF_TARGET, verdict(value, IDLE_EFFECTS_OFF_TARGET)))
+    one_note = os.path.join(scratch, "one-note.mid")
+    one_note_midi_file(one_note)
+    effects_on = idle + ["--set", "fx_on=on", "--set", "del_mix=5", "--set", "del_fb=3", "--set", "rev_mix=5"]
+    value = instructions_per_frame(render, effects_on + ["--set", "grit=0", "--midi", one_note], scratch, "idle-tails",
+                                   only=inside, bars=(4, 8))
+    say("  effects on, grit 0, after one note's tails           %6.0f   target <= %d   %s"
+        % (value, IDLE_EFFECTS_ON_TARGET, verdict(value, IDLE_EFFECTS_ON_TARGET)))
+    value = instructions_per_frame(render, effects_on, scratch, "idle-noise", only=inside)
+    say("  effects on, noise floor on (the reverb of the noise) %6.0f   no target" % value)
 
     say("\nHeap under massif (peak of a 6-bar render over the framework alone):")
     baseline = massif_peak_bytes(render, ["--help"], scratch, "baseline")

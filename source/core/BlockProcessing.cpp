@@ -1,5 +1,7 @@
 #include "core/KR417Processor.h"
 
+#include "core/NoiseFloor.h"
+#include "dsp/QuietSignal.h"
 #include "dsp/SoftClip.h"
 
 #include <algorithm>
@@ -11,7 +13,9 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const int numSamples = buffer.getNumSamples();
     buffer.clear();
 
-    patternExchange.applyReplacement (patterns);
+    regeneration.advance (patterns); // a piece of the next regeneration, ahead of any request
+    if (patternExchange.applyReplacement (patterns))
+        regeneration.restart();
     handleGenerateRequest();
 
     const bool seqOn = params.sequencerOn();
@@ -59,8 +63,19 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         if (gateCountdown > 1)
             end = std::min (end, start + gateCountdown - 1);
 
-        for (int i = start; i < end; ++i)
-            advanceGateCountdown();
+        if (gateCountdown > 0)
+            for (int i = start; i < end; ++i)
+                advanceGateCountdown();
+
+        if (soundingVoices.empty())
+        {
+            modulation.advanceUnheard (controls, end - start);
+            NoiseFloor::render (left + start, right != nullptr ? right + start : nullptr, end - start,
+                                controls.gritAmplitude, noiseRandom, outputNormaliser);
+            start = end;
+            continue;
+        }
+
         modulation.advance (controls, run, end - start);
 
         mix.clear (run.size);
@@ -95,7 +110,18 @@ void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSam
 {
     auto& [leftBlocker, rightBlocker] = outputDcBlockers;
     auto* left = buffer.getWritePointer (0);
-    if (buffer.getNumChannels() < 2)
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    // Silence into blockers that hold only an inaudible trace gives silence; the trace is let go.
+    if (leftBlocker.holdsOnly (quietLevel) && rightBlocker.holdsOnly (quietLevel) && isSilent (left, numSamples)
+        && (right == nullptr || isSilent (right, numSamples)))
+    {
+        leftBlocker.reset();
+        rightBlocker.reset();
+        return;
+    }
+
+    if (right == nullptr)
     {
         leftBlocker.process (left, numSamples);
         return;
@@ -103,7 +129,6 @@ void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSam
 
     // Only the reverb makes the channels differ. While they are the same and so are the two
     // blockers, one pass serves both.
-    auto* right = buffer.getWritePointer (1);
     if (leftBlocker.hasSameStateAs (rightBlocker) && std::equal (left, left + numSamples, right))
     {
         leftBlocker.process (left, numSamples);
@@ -134,7 +159,7 @@ void KR417Processor::handleGenerateRequest()
 
 void KR417Processor::generatePatterns()
 {
-    patterns.generatePatterns (0.25f);
+    regeneration.regenerate (patterns);
     patternExchange.publish (patterns);
     for (auto& step : stepDisplay)
     {

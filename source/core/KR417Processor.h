@@ -5,6 +5,7 @@
 #include "core/ParameterHandles.h"
 #include "core/PatternExchange.h"
 #include "core/PreEffectsProbe.h"
+#include "core/PreparedRegeneration.h"
 #include "core/SoundingVoices.h"
 #include "core/StepInfo.h"
 #include "dsp/BlockControls.h"
@@ -143,6 +144,7 @@ private:
 
     const ParameterHandles params;
     PatternExchange patternExchange;
+    PreparedRegeneration regeneration;
     KeyboardNoteQueue keyboardNotes;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files

@@ -33,6 +33,8 @@ public:
         ++count;
     }
 
+    bool empty() const { return count == 0; }
+
     const std::size_t* begin() const { return indices.data(); }
     const std::size_t* end() const { return indices.data() + count; }
 

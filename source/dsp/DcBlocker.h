@@ -22,6 +22,9 @@ public:
         return pole == other.pole && previousInput == other.previousInput && previousOutput == other.previousOutput;
     }
 
+    // Its state is below level: with silence in, all it still gives out is below level too.
+    bool holdsOnly (double level) const { return std::abs (previousInput) < level && std::abs (previousOutput) < level; }
+
     void reset()
     {
         previousInput = 0.0;

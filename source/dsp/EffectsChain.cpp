@@ -1,6 +1,7 @@
 #include "dsp/EffectsChain.h"
 
 #include "dsp/EffectsSaturation.h"
+#include "dsp/QuietSignal.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,18 @@ constexpr std::array<float, 11> delaySyncBeats { 0.125f, 1.0f / 6.0f, 0.25f, 1.0
 constexpr double fallbackTempo = 120.0;
 constexpr double longestDelaySeconds = 1.9;
 constexpr float activeThreshold = 0.001f; // below this a stage is treated as off
+// A delay mix below this lets less than 1e-11 of the delay's output through (it holds at most
+// 1 / (1 - 0.85) of a full-scale input).
+constexpr float inaudibleDelayMix = 1.0e-12f;
+// Twice the longest way through the reverb's combs and all-passes (about 73 ms): an output that
+// stayed quiet for that long, with a quiet input, leaves nothing but quiet in its memory.
+constexpr double reverbSettleSeconds = 0.15;
+// juce::Reverb rounds its comb filters' state to steps of about 7e-9 (its guard against
+// denormals adds and takes away 0.1), so its memory never falls silent: it keeps circling at
+// around -150 dBFS. It counts as quiet below -120 dBFS.
+constexpr float reverbQuietLevel = 1.0e-6f;
+constexpr float reverbWetScale = 3.0f; // juce::Reverb's wet and dry gains per level
+constexpr float reverbDryScale = 2.0f;
 
 // A knob on 0..10 picks the nearest note length (halves round up).
 double syncedSeconds (float knob, double bpm)
@@ -25,6 +38,20 @@ double syncedSeconds (float knob, double bpm)
 }
 
 bool isOn (float switchValue) { return switchValue > 0.5f; }
+
+bool sameParameters (const juce::Reverb::Parameters& a, const juce::Reverb::Parameters& b)
+{
+    return a.roomSize == b.roomSize && a.damping == b.damping && a.wetLevel == b.wetLevel && a.dryLevel == b.dryLevel
+        && a.width == b.width && a.freezeMode == b.freezeMode;
+}
+
+float largestMagnitude (const float* samples, int numSamples)
+{
+    float largest = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+        largest = std::max (largest, std::abs (samples[i]));
+    return largest;
+}
 
 // A smoother whose next step would leave it where it is: every step of the block changes nothing.
 bool isAtRest (float smoothed, float target, float coefficient)
@@ -67,8 +94,10 @@ void EffectsChain::prepare (double newSampleRate, int samplesPerBlock)
     delayLine.prepare ({ sampleRate, static_cast<juce::uint32> (std::max (samplesPerBlock, 0)), 2 });
     delayLine.reset();
     delayIsClear = true;
+    delayMemory.clearMemory();
     reverb.setSampleRate (sampleRate);
     reverb.reset();
+    reverbMemory.clearMemory();
 }
 
 void EffectsChain::clearDelayOnce()
@@ -76,6 +105,7 @@ void EffectsChain::clearDelayOnce()
     if (! delayIsClear)
         delayLine.reset();
     delayIsClear = true;
+    delayMemory.clearMemory();
 }
 
 void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParameters& given, double bpm)
@@ -111,20 +141,82 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
 
     const bool atRest = isAtRest (smoothedSaturation, saturationTarget, c) && isAtRest (smoothedFxOn, fxOnTarget, c)
                      && isAtRest (smoothedDelayMix, delayMixTarget, c) && isAtRest (smoothedFeedback, feedbackTarget, c);
-    if (atRest && smoothedDelayMix == 0.0f && smoothedSaturation <= activeThreshold)
+    if (atRest && skipsQuietWork && delayMayRest (on, mono, numSamples))
+        passDry (mono, right, numSamples);
+    else if (atRest && smoothedDelayMix == 0.0f && smoothedSaturation <= activeThreshold)
         feedDelayOnly (mono, right, numSamples);
     else
         processSmoothed (mono, right, numSamples, { saturationTarget, fxOnTarget, delayMixTarget, feedbackTarget });
 
     // Below the threshold the reverb is not run at all, so its tail waits unchanged.
     if (reverbMix > activeThreshold)
+        runReverb (mono, right, numSamples, reverbParameters (parameters, sync, tempo, reverbMix, smoothedFxOn));
+}
+
+bool EffectsChain::delayMayRest (bool on, const float* mono, int numSamples) const
+{
+    // Switched off, nothing of the delay is heard once its mix has faded out: its memory waits
+    // as it is for the effects to come back, and nothing feeds it meanwhile.
+    if (! on)
+        return smoothedDelayMix < inaudibleDelayMix && smoothedSaturation <= activeThreshold;
+    return isSilent (mono, numSamples) && delayMemory.atLeast (readableDelaySpan());
+}
+
+int EffectsChain::readableDelaySpan() const
+{
+    // The longest delay, plus the interpolation's second sample and the one being replaced.
+    const double longest = std::min (longestDelaySeconds * sampleRate, static_cast<double> (maximumDelaySamples));
+    return static_cast<int> (std::ceil (longest)) + 2;
+}
+
+void EffectsChain::passDry (float* mono, float* right, int numSamples)
+{
+    // A sample that is not finite comes out as silence and clears the delay, as in the full loop.
+    if (! isFinite (mono, numSamples))
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (mono[i]))
+            {
+                clearDelayOnce();
+                mono[i] = 0.0f;
+            }
+    if (right != nullptr)
+        std::copy (mono, mono + numSamples, right);
+}
+
+void EffectsChain::runReverb (float* mono, float* right, int numSamples, const juce::Reverb::Parameters& parameters)
+{
+    // The channels are equal here: the delay wrote the same samples to both.
+    const bool unchanged = sameParameters (parameters, lastReverbParameters);
+    lastReverbParameters = parameters;
+    const bool inputQuiet = isQuiet (mono, numSamples);
+    const auto settleSpan = static_cast<int> (std::ceil (reverbSettleSeconds * sampleRate));
+
+    if (skipsQuietWork && unchanged && inputQuiet && reverbMemory.atLeast (settleSpan))
     {
-        reverb.setParameters (reverbParameters (parameters, sync, tempo, reverbMix, smoothedFxOn));
+        // Its memory holds nothing audible: only the dry share remains, at the reverb's settled gain.
+        const float dry = parameters.dryLevel * reverbDryScale;
+        for (int i = 0; i < numSamples; ++i)
+            mono[i] *= dry;
         if (right != nullptr)
-            reverb.processStereo (mono, right, numSamples);
-        else
-            reverb.processMono (mono, numSamples);
+            std::copy (mono, mono + numSamples, right);
+        return;
     }
+
+    reverb.setParameters (parameters);
+    if (right != nullptr)
+        reverb.processStereo (mono, right, numSamples);
+    else
+        reverb.processMono (mono, numSamples);
+
+    // With a quiet input the output is the memory read out at the wet gain. A change of the
+    // parameters starts the reverb's 10 ms gain ramps, so the run starts again after it.
+    float output = largestMagnitude (mono, numSamples);
+    if (right != nullptr)
+        output = std::max (output, largestMagnitude (right, numSamples));
+    if (unchanged && inputQuiet && output < reverbQuietLevel * reverbWetScale * parameters.wetLevel)
+        reverbMemory.block (numSamples, -1);
+    else
+        reverbMemory.loud();
 }
 
 void EffectsChain::processSmoothed (float* mono, float* right, int numSamples, const SmoothingTargets& targets)
@@ -136,6 +228,7 @@ void EffectsChain::processSmoothed (float* mono, float* right, int numSamples, c
     float fxOn = smoothedFxOn;
     float delayMix = smoothedDelayMix;
     float feedback = smoothedFeedback;
+    int lastLoud = -1;
     for (int i = 0; i < numSamples; ++i)
     {
         saturation += (targets.saturation - saturation) * c;
@@ -151,8 +244,11 @@ void EffectsChain::processSmoothed (float* mono, float* right, int numSamples, c
         if (std::isfinite (x))
         {
             const float delayed = delayLine.popSample (0);
-            delayLine.pushSample (0, delayed * feedback + x);
+            const float written = delayed * feedback + x;
+            delayLine.pushSample (0, written);
             delayIsClear = false;
+            if (! (std::abs (written) < quietLevel))
+                lastLoud = i;
             // At full mix the dry signal sits at half level under the echoes.
             y = x + (delayed - 0.5f * x) * delayMix;
         }
@@ -173,6 +269,7 @@ void EffectsChain::processSmoothed (float* mono, float* right, int numSamples, c
     smoothedFxOn = fxOn;
     smoothedDelayMix = delayMix;
     smoothedFeedback = feedback;
+    delayMemory.block (numSamples, lastLoud);
 }
 
 void EffectsChain::feedDelayOnly (float* mono, float* right, int numSamples)
@@ -180,14 +277,18 @@ void EffectsChain::feedDelayOnly (float* mono, float* right, int numSamples)
     // What the full loop does when no smoother moves, the delay mix is 0 and saturation is off:
     // the signal passes dry, and the delay line keeps filling with it and its feedback.
     const float feedback = smoothedFeedback;
+    int lastLoud = -1;
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = mono[i];
         if (std::isfinite (x))
         {
             const float delayed = delayLine.popSample (0);
-            delayLine.pushSample (0, delayed * feedback + x);
+            const float written = delayed * feedback + x;
+            delayLine.pushSample (0, written);
             delayIsClear = false;
+            if (! (std::abs (written) < quietLevel))
+                lastLoud = i;
         }
         else
         {
@@ -197,6 +298,7 @@ void EffectsChain::feedDelayOnly (float* mono, float* right, int numSamples)
         if (right != nullptr)
             right[i] = mono[i];
     }
+    delayMemory.block (numSamples, lastLoud);
 }
 
 double EffectsChain::delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const

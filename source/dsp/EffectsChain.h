@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/QuietRun.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -24,6 +26,10 @@ public:
     // Audio thread, once per block. bpm is the host tempo, or 120 when the host gives none.
     void process (juce::AudioBuffer<float>& buffer, const EffectsParameters& parameters, double bpm);
 
+    // For comparisons only: with false, the delay and the reverb keep working on silence and
+    // the delay keeps filling while the effects are off, as they did before they learnt to stop.
+    void setSkipsQuietWork (bool skips) { skipsQuietWork = skips; }
+
 private:
     struct SmoothingTargets
     {
@@ -34,6 +40,14 @@ private:
     void processSmoothed (float* mono, float* right, int numSamples, const SmoothingTargets& targets);
     // The same when nothing moves and everything is dry: only the delay line is fed.
     void feedDelayOnly (float* mono, float* right, int numSamples);
+    // Whether the delay may rest for this block: switched off once its mix has faded out, or
+    // switched on while its input and all the memory it can read are quiet.
+    bool delayMayRest (bool on, const float* mono, int numSamples) const;
+    // The delay resting: the signal passes dry and the delay memory stays as it is.
+    void passDry (float* mono, float* right, int numSamples);
+    // The reverb, or only its dry share while its input and its memory are quiet.
+    void runReverb (float* mono, float* right, int numSamples, const juce::Reverb::Parameters& parameters);
+    int readableDelaySpan() const;
     double delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const;
     // Clears the delay memory unless nothing has entered it since it was last cleared, so that a
     // run of non-finite samples costs one clear, not one per sample.
@@ -48,6 +62,9 @@ private:
     float smoothedFeedback = 0.0f;
     float smoothedFxOn = 0.0f;
     bool delayIsClear = true;
+    QuietRun delayMemory, reverbMemory;
+    juce::Reverb::Parameters lastReverbParameters;
+    bool skipsQuietWork = true;
     double sampleRate = 0.0; // 0 until prepared
     float smoothingCoefficient = 0.0f;
 };

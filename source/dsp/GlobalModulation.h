@@ -33,6 +33,22 @@ struct GlobalModulation
         voice.baseCutoff = run.baseCutoff[0];
     }
 
+    // A run of samples no voice hears: both move on exactly as in advance, without the values
+    // for the voices.
+    void advanceUnheard (const BlockControls& controls, int size)
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            lfoPhase += controls.lfoIncrement;
+            if (lfoPhase >= 1.0)
+                lfoPhase -= 1.0;
+        }
+        // A settled cutoff would not move.
+        if (smoothedCutoff + (controls.targetCutoff - smoothedCutoff) * 0.0005 != smoothedCutoff)
+            for (int i = 0; i < size; ++i)
+                smoothedCutoff += (controls.targetCutoff - smoothedCutoff) * 0.0005;
+    }
+
     // A run of samples for the voices. The pitch factors come in a loop of their own, which the
     // compiler vectorises.
     void advance (const BlockControls& controls, ModulationBlock& run, int size)

@@ -51,6 +51,12 @@ struct PatternBanks
     // Regenerates every bank and the density tables. Allocates nothing: audio-thread safe.
     void generatePatterns (float probability);
 
+    // The same work in parts, for a caller that spreads it over time: one bank per part, then
+    // the density tables a few levels per part. All parts in order are one generatePatterns.
+    static constexpr int densityLevelsPerPart = 4;
+    static constexpr int generationParts = numBanks + numBanks / densityLevelsPerPart;
+    void generatePart (int part, float probability);
+
     // The 2064-byte serialised form: the eight arrays as signed bytes in member order, then
     // one 0/1 byte per ownRhythm flag. The engine is not part of it.
     void saveToBlob (Blob& out) const;

@@ -78,9 +78,9 @@ namespace
 
     // Level L sounds a step with 5 + 6L percent, accents 10 + 4L, slides 5 + 3L percent.
     // Step 0 always sounds, so every density has a downbeat.
-    void fillDensityTables (PatternBanks& banks)
+    void fillDensityTables (PatternBanks& banks, int firstLevel, int endLevel)
     {
-        for (int level = 0; level < PatternBanks::numBanks; ++level)
+        for (int level = firstLevel; level < endLevel; ++level)
         {
             const auto noteChance = static_cast<std::uint32_t> (5 + 6 * level);
             const auto accentChance = static_cast<std::uint32_t> (10 + 4 * level);
@@ -107,22 +107,27 @@ namespace
 
 void PatternBanks::generatePatterns (float probability)
 {
-    const auto threshold = templateThreshold (probability);
+    for (int part = 0; part < generationParts; ++part)
+        generatePart (part, probability);
+}
 
-    for (int bank = 0; bank < numBanks; ++bank)
+void PatternBanks::generatePart (int part, float probability)
+{
+    if (part < numBanks)
     {
-        const auto b = static_cast<std::size_t> (bank);
-        ownRhythm[b] = draw (rng, 100) < threshold;
+        const auto b = static_cast<std::size_t> (part);
+        ownRhythm[b] = draw (rng, 100) < templateThreshold (probability);
 
         if (ownRhythm[b])
-            copyTemplate (*this, bank, patternTemplates[draw (rng, numPatternTemplates)]);
+            copyTemplate (*this, part, patternTemplates[draw (rng, numPatternTemplates)]);
         else
-            fillRandomNotes (*this, bank);
+            fillRandomNotes (*this, part);
 
-        pinRoots (*this, bank);
+        pinRoots (*this, part);
+        return;
     }
-
-    fillDensityTables (*this);
+    const int firstLevel = (part - numBanks) * densityLevelsPerPart;
+    fillDensityTables (*this, firstLevel, std::min (firstLevel + densityLevelsPerPart, numBanks));
 }
 
 } // namespace kr417
