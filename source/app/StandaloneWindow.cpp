@@ -8,7 +8,7 @@ const juce::String tempoKey { "sequencerTempo" };
 } // namespace
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
-    : juce::StandaloneFilterWindow (title, background, settings, false)
+    : juce::StandaloneFilterWindow (title, background, settings, false, JackLink::preferredDevice())
 {
     if (settings != nullptr)
         clock.setTempo (settings->getDoubleValue (tempoKey, InternalClock::defaultTempo));
@@ -25,8 +25,7 @@ StandaloneWindow::~StandaloneWindow()
 
 void StandaloneWindow::attachClock()
 {
-    if (auto* processor = getAudioProcessor())
-        processor->setPlayHead (&clock);
+    jack.attach(); // the clock, or JACK's transport when following it
 }
 
 void StandaloneWindow::rememberTempo()
@@ -37,8 +36,9 @@ void StandaloneWindow::rememberTempo()
 
 void StandaloneWindow::buttonClicked (juce::Button*)
 {
-    StandaloneMenu::build (clock.isRunning(), clock.getTempo())
-        .showMenuAsync (juce::PopupMenu::Options(),
+    auto menu = StandaloneMenu::build (clock.isRunning(), clock.getTempo());
+    jack.addMenuItems (menu);
+    menu.showMenuAsync (juce::PopupMenu::Options(),
                         [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int result)
                         {
                             if (safeThis != nullptr && result != 0)
@@ -48,6 +48,8 @@ void StandaloneWindow::buttonClicked (juce::Button*)
 
 void StandaloneWindow::handleOptionsResult (int result)
 {
+    if (jack.handleMenuResult (result))
+        return;
     if (result == StandaloneMenu::playOrStop)
     {
         if (clock.isRunning())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InternalClock.h"
+#include "app/jack/JackLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -40,4 +41,5 @@ private:
 
     InternalClock clock;
     ClockAdvancer advancer { clock };
+    JackLink jack { getDeviceManager(), pluginHolder->settings.get(), clock, [this] { return getAudioProcessor(); } };
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BlockEvent.h"
+#include "core/ExternalMidi.h"
 #include "core/KeyboardNoteQueue.h"
 #include "core/ParameterHandles.h"
 #include "core/PatternExchange.h"
@@ -76,6 +77,10 @@ public:
     // when none was played, with the sequencer parameters' current values. Message thread.
     kr417::PatternNoteList currentPatternNotes();
 
+    // Live MIDI from outside the host's buffer (the standalone's JACK MIDI port); set or cleared
+    // only under getCallbackLock(), while no block runs.
+    void setExternalMidiSource (ExternalMidi::Source* source) noexcept { externalMidi.setSource (source); }
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     std::array<std::atomic<int32_t>, numVoices> voiceNotes;
@@ -144,6 +149,7 @@ private:
     const ParameterHandles params;
     PatternExchange patternExchange;
     KeyboardNoteQueue keyboardNotes;
+    ExternalMidi externalMidi;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
     SoundingVoices<numVoices> soundingVoices;
