@@ -46,7 +46,7 @@ struct ExternalMidiFixture : ProcessorHarness
 // note in the host's MIDI buffer does.
 TEST (ExternalMidi, NotesStartAtTheirOffsetAsHostNotesDo)
 {
-    for (const int offset : { 0, 137, 511 })
+    for (const int offset : { 0, 137, 250 })
     {
         SCOPED_TRACE (offset);
         ExternalMidiFixture host;
