@@ -75,7 +75,8 @@ set(KR417_SOURCES
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp
     source/app/SettingsFile.cpp
-    source/app/StateFile.cpp)
+    source/app/StateFile.cpp
+    source/app/jack/JackPosition.cpp)
 target_sources(KR417 PRIVATE ${KR417_SOURCES})
 set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
@@ -94,6 +95,11 @@ target_compile_definitions(KR417
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=1)
 
+# The standalone's JACK device type (the framework loads libjack at run time, when it looks for a
+# server). Only the framework's audio device code reads the switch.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+    PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+
 target_link_libraries(KR417
     PRIVATE
         juce::juce_audio_utils
@@ -108,11 +114,14 @@ include(KR417Presets)
 include(KR417Skins)
 
 # The standalone application: the framework's window and player, with the sequencer's own
-# transport in the Options menu.
+# transport in the Options menu, and a JACK MIDI port and JACK's transport on a JACK device.
 set(KR417_STANDALONE_SOURCES
     source/app/StandaloneApp.cpp
     source/app/StandaloneWindow.cpp
-    source/app/QuitSignals.cpp)
+    source/app/QuitSignals.cpp
+    source/app/jack/JackLibrary.cpp
+    source/app/jack/JackMidiClient.cpp
+    source/app/jack/JackLink.cpp)
 target_sources(KR417_Standalone PRIVATE ${KR417_STANDALONE_SOURCES})
 set_source_files_properties(${KR417_STANDALONE_SOURCES} PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")

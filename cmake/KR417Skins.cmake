@@ -22,7 +22,8 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/SynthSections.cpp
     tools/skin-painter/LowerPanel.cpp
     tools/skin-painter/KeyboardArt.cpp
-    tools/skin-painter/SmallStrips.cpp)
+    tools/skin-painter/SmallStrips.cpp
+    tools/skin-painter/AppIcon.cpp)
 juce_add_console_app(kr417-skin-painter PRODUCT_NAME "kr417-skin-painter")
 target_sources(kr417-skin-painter PRIVATE ${KR417_PAINTER_SOURCES})
 set_source_files_properties(${KR417_PAINTER_SOURCES} PROPERTIES COMPILE_OPTIONS
@@ -65,3 +66,17 @@ add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_KR417EditorAssets/JuceLibraryCode/BinaryData1.cpp"
     APPEND DEPENDS ${KR417_SKIN_PATHS})
 target_link_libraries(KR417 PRIVATE KR417EditorAssets)
+
+# The application's icon for the desktop's menus, painted by the same tool; ./kr417 install puts
+# it into the hicolor theme.
+set(KR417_ICON_DIR "${CMAKE_BINARY_DIR}/icons")
+set(KR417_ICON_PATHS
+    "${KR417_ICON_DIR}/kr417-squelchforge-48.png"
+    "${KR417_ICON_DIR}/kr417-squelchforge-128.png"
+    "${KR417_ICON_DIR}/kr417-squelchforge-256.png")
+add_custom_command(OUTPUT ${KR417_ICON_PATHS}
+    COMMAND kr417-skin-painter --icons "${KR417_ICON_DIR}" "${KR417_LABEL_FONT}"
+    DEPENDS kr417-skin-painter
+    COMMENT "Painting the application icon"
+    VERBATIM)
+add_custom_target(kr417_app_icons ALL DEPENDS ${KR417_ICON_PATHS})

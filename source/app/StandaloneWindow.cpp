@@ -9,7 +9,7 @@ const juce::String tempoKey { "sequencerTempo" };
 } // namespace
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
-    : juce::StandaloneFilterWindow (title, background, settings, false)
+    : juce::StandaloneFilterWindow (title, background, settings, false, JackLink::preferredDevice())
 {
     if (settings != nullptr)
         clock.setTempo (InternalClock::tempoFromText (settings->getValue (tempoKey)));
@@ -26,8 +26,7 @@ StandaloneWindow::~StandaloneWindow()
 
 void StandaloneWindow::attachClock()
 {
-    if (auto* processor = getAudioProcessor())
-        processor->setPlayHead (&clock);
+    jack.attach(); // the clock, or JACK's transport when following it
 }
 
 void StandaloneWindow::rememberTempo()
@@ -38,8 +37,9 @@ void StandaloneWindow::rememberTempo()
 
 void StandaloneWindow::buttonClicked (juce::Button*)
 {
-    StandaloneMenu::build (clock.isRunning(), clock.getTempo())
-        .showMenuAsync (juce::PopupMenu::Options(),
+    auto menu = StandaloneMenu::build (clock.isRunning(), clock.getTempo());
+    jack.addMenuItems (menu);
+    menu.showMenuAsync (juce::PopupMenu::Options(),
                         [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int result)
                         {
                             if (safeThis != nullptr && result != 0)
@@ -55,6 +55,8 @@ void StandaloneWindow::closeButtonPressed()
 
 void StandaloneWindow::handleOptionsResult (int result)
 {
+    if (jack.handleMenuResult (result))
+        return;
     if (result == StandaloneMenu::playOrStop)
     {
         if (clock.isRunning())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InternalClock.h"
+#include "app/jack/JackLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -46,4 +47,5 @@ private:
     InternalClock clock;
     std::unique_ptr<juce::FileChooser> stateChooser;
     ClockAdvancer advancer { clock };
+    JackLink jack { getDeviceManager(), pluginHolder->settings.get(), clock, [this] { return getAudioProcessor(); } };
 };

@@ -24,6 +24,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     BlockEventList events;
     collectMidi (midi, numSamples, events);
+    collectMidi (externalMidi.takeBlock (numSamples), numSamples, events);
     keyboardNotes.moveInto (events); // after the host's notes at offset 0, before the steps
 
     const auto sequencer = params.sequencer();

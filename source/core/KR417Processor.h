@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BlockEvent.h"
+#include "core/ExternalMidi.h"
 #include "core/KeyboardNoteQueue.h"
 #include "core/ParameterHandles.h"
 #include "core/PatternExchange.h"
@@ -77,6 +78,10 @@ public:
     // when none was played, with the sequencer parameters' current values. Message thread.
     kr417::PatternNoteList currentPatternNotes();
 
+    // Live MIDI from outside the host's buffer (the standalone's JACK MIDI port); set or cleared
+    // only under getCallbackLock(), while no block runs.
+    void setExternalMidiSource (ExternalMidi::Source* source) noexcept { externalMidi.setSource (source); }
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     std::array<std::atomic<int32_t>, numVoices> voiceNotes;
@@ -146,6 +151,7 @@ private:
     PatternExchange patternExchange;
     PreparedRegeneration regeneration;
     KeyboardNoteQueue keyboardNotes;
+    ExternalMidi externalMidi;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
     SoundingVoices<numVoices> soundingVoices;

@@ -1,10 +1,11 @@
+#include "AppIcon.h"
 #include "SkinPictures.h"
-
 
 #include <iostream>
 
 // kr417-skin-painter: paints the editor's sixteen skin pictures from the control tables and
-// writes them as PNG files, which the build then embeds.
+// writes them as PNG files, which the build then embeds; with --icons, the application's icon
+// at the desktop theme's sizes instead.
 namespace
 {
 int fail (const juce::String& message)
@@ -24,17 +25,18 @@ bool writePng (const juce::Image& image, const juce::File& target)
 
 int main (int argc, char* argv[])
 {
-    const juce::String usage = "usage: kr417-skin-painter OUTPUT_FOLDER LABEL_FONT.ttf";
+    const juce::String usage = "usage: kr417-skin-painter [--icons] OUTPUT_FOLDER LABEL_FONT.ttf";
     if (argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
     {
         std::cout << usage << std::endl;
         return 0;
     }
-    if (argc != 3)
+    const bool icons = argc == 4 && juce::String (argv[1]) == "--icons";
+    if (argc != 3 && ! icons)
         return fail (usage);
 
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto fontFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[icons ? 2 : 1]);
+    const auto fontFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[icons ? 3 : 2]);
 
     juce::MemoryBlock fontData;
     if (! fontFile.loadFileAsData (fontData) || fontData.isEmpty())
@@ -45,6 +47,17 @@ int main (int argc, char* argv[])
 
     if (! folder.createDirectory())
         return fail ("cannot create " + folder.getFullPathName().quoted());
+
+    if (icons)
+    {
+        for (const int size : appIconSizes)
+        {
+            const auto target = folder.getChildFile ("kr417-squelchforge-" + juce::String (size) + ".png");
+            if (! writePng (paintAppIcon (size, face), target))
+                return fail ("cannot write " + target.getFullPathName().quoted());
+        }
+        return 0;
+    }
 
     for (int asset = 0; asset < kr417::skinAssetCount; ++asset)
     {
