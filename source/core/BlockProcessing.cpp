@@ -10,6 +10,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
     buffer.clear();
+    sequencerMidi.beginBlock (numSamples);
 
     patternExchange.applyReplacement (patterns);
     handleGenerateRequest();
@@ -46,7 +47,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         {
             const auto& event = events[nextEvent];
             if (event.kind == BlockEventKind::Step)
-                handleStepEvent (event.data1, clock);
+                handleStepEvent (event.data1, clock, start);
             else
                 handleNoteEvent (event, sequencerRuns, poly);
         }
@@ -60,7 +61,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             end = std::min (end, start + gateCountdown - 1);
 
         for (int i = start; i < end; ++i)
-            advanceGateCountdown();
+            advanceGateCountdown (i);
         modulation.advance (controls, run, end - start);
 
         mix.clear (run.size);
@@ -89,6 +90,16 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         preEffectsProbe->inspect (buffer, numSamples);
     effects.process (buffer, params.effects(), host.bpm);
     blockOutputDc (buffer, numSamples);
+    sequencerMidi.writeTo (midi); // what came in is not passed on
+}
+
+void KR417Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+    // A receiver must not keep a note the sequencer started; the host's MIDI stays out here too.
+    sequencerMidi.beginBlock (buffer.getNumSamples());
+    sequencerMidi.allNotesOff (0);
+    sequencerMidi.writeTo (midi);
 }
 
 void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples)

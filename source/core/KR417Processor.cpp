@@ -60,13 +60,15 @@ void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     }
     currentStep = -1;
     transportTracker.reset();
+    stepSwing.reset();
+    sequencerMidi.prepare();
 }
 
 void KR417Processor::releaseResources() {}
 
 double KR417Processor::getTailLengthSeconds() const { return 0.5; }
 bool KR417Processor::acceptsMidi() const { return true; }
-bool KR417Processor::producesMidi() const { return false; }
+bool KR417Processor::producesMidi() const { return true; } // the sequencer's notes
 
 juce::AudioProcessorEditor* KR417Processor::createEditor()
 {
