@@ -12,7 +12,7 @@ juce_add_plugin(KR417
     PLUGIN_CODE K417
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
-    NEEDS_MIDI_OUTPUT FALSE
+    NEEDS_MIDI_OUTPUT TRUE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE
@@ -44,6 +44,7 @@ set(KR417_SOURCES
     source/core/HostTransport.cpp
     source/core/NoteHandling.cpp
     source/core/SequencerPlayback.cpp
+    source/core/SequencerMidiOutput.cpp
     source/core/ParameterHandles.cpp
     source/core/PatternExchange.cpp
     source/core/CurrentPatternNotes.cpp

@@ -12,6 +12,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
     buffer.clear();
+    sequencerMidi.beginBlock (numSamples);
 
     regeneration.advance (patterns); // a piece of the next regeneration, ahead of any request
     if (patternExchange.applyReplacement (patterns))
@@ -51,7 +52,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         {
             const auto& event = events[nextEvent];
             if (event.kind == BlockEventKind::Step)
-                handleStepEvent (event.data1, clock);
+                handleStepEvent (event.data1, clock, start);
             else
                 handleNoteEvent (event, sequencerRuns, poly);
         }
@@ -66,7 +67,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
         if (gateCountdown > 0)
             for (int i = start; i < end; ++i)
-                advanceGateCountdown();
+                advanceGateCountdown (i);
 
         if (soundingVoices.empty())
         {
@@ -105,6 +106,16 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         preEffectsProbe->inspect (buffer, numSamples);
     effects.process (buffer, params.effects(), host.bpm);
     blockOutputDc (buffer, numSamples);
+    sequencerMidi.writeTo (midi); // what came in is not passed on
+}
+
+void KR417Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+    // A receiver must not keep a note the sequencer started; the host's MIDI stays out here too.
+    sequencerMidi.beginBlock (buffer.getNumSamples());
+    sequencerMidi.allNotesOff (0);
+    sequencerMidi.writeTo (midi);
 }
 
 void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -61,6 +61,8 @@ void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     }
     currentStep = -1;
     transportTracker.reset();
+    stepSwing.reset();
+    sequencerMidi.prepare();
 
     // The LV2 wrapper prepares the processor once, as soon as it listens for parameter changes.
     if (wrapperType == wrapperType_LV2)
@@ -71,7 +73,7 @@ void KR417Processor::releaseResources() {}
 
 double KR417Processor::getTailLengthSeconds() const { return 0.5; }
 bool KR417Processor::acceptsMidi() const { return true; }
-bool KR417Processor::producesMidi() const { return false; }
+bool KR417Processor::producesMidi() const { return true; } // the sequencer's notes
 
 juce::AudioProcessorEditor* KR417Processor::createEditor()
 {

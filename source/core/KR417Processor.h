@@ -7,6 +7,7 @@
 #include "core/PatternExchange.h"
 #include "core/PreEffectsProbe.h"
 #include "core/PreparedRegeneration.h"
+#include "core/SequencerMidiOutput.h"
 #include "core/SoundingVoices.h"
 #include "core/StepInfo.h"
 #include "dsp/BlockControls.h"
@@ -17,6 +18,7 @@
 #include "sequencer/PatternBanks.h"
 #include "sequencer/PatternExport.h"
 #include "sequencer/StepClock.h"
+#include "sequencer/StepSwing.h"
 #include "sequencer/TransportTracker.h"
 #include "state/PresetFolderListing.h"
 
@@ -43,6 +45,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -139,12 +143,15 @@ private:
     // sequencer playback
     void runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
                        int numSamples, BlockEventList& events);
-    void handleStepEvent (int step, const kr417::StepClock& clock);
-    void triggerStep (int step);
-    void advanceGateCountdown()
+    void handleStepEvent (int step, const kr417::StepClock& clock, int sample);
+    void triggerStep (int step, const kr417::StepClock& clock, int sample);
+    void advanceGateCountdown (int sample)
     {
         if (gateCountdown > 0 && --gateCountdown == 0)
+        {
             releaseVoice (0);
+            sequencerMidi.noteOff (sample);
+        }
     }
 
     const ParameterHandles params;
@@ -155,6 +162,8 @@ private:
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
     SoundingVoices<numVoices> soundingVoices;
+    kr417::StepSwing stepSwing;
+    SequencerMidiOutput sequencerMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
 };

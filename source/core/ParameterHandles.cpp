@@ -39,6 +39,7 @@ ParameterHandles::ParameterHandles (juce::AudioProcessorValueTreeState& tree)
     seqSlide = get ("seq_slide");
     seqKey = get ("seq_key");
     seqMinor = get ("seq_minor");
+    seqSwing = get ("seq_swing");
     generateValue = get ("generate");
     fxOn = get ("fx_on");
     satch = get ("satch");
@@ -127,6 +128,7 @@ kr417::SequencerSettings ParameterHandles::sequencer() const noexcept
     s.slide = asInt (seqSlide);
     s.key = asInt (seqKey);
     s.minor = isOn (seqMinor);
+    s.swingPercent = seqSwing.load();
     return s;
 }
 

@@ -46,7 +46,7 @@ private:
     Handle model, lfoRate, vcoMod, porta, pwm, pwmSource, mixSquare, mixSaw, mixSub,
         mixAccent, vcfFreq, vcfRes, vcfEnv, vcfMod, vcfKeyFollow, vcaMode, envAttack, envDecay,
         envSustain, envRelease, seqOn, seqMode, seqNotes, seqLength, seqGate, seqDiv, seqAccent,
-        seqSlide, seqKey, seqMinor, generateValue, fxOn, satch, delTime, delFb, delMix, fxSync,
+        seqSlide, seqKey, seqMinor, seqSwing, generateValue, fxOn, satch, delTime, delFb, delMix, fxSync,
         revTime, revSize, revMix, bbTriangle, bbDrive, bbDistortion, bbCutoffStep, secLfo, secVco,
         secMixer, secVcf, secVca, secEnv, polyMode, grit, volume;
 };

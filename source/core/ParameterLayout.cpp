@@ -93,5 +93,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat (layout, "grit", "Grit (noise floor)", 0.0f, 1.0f, 1.0f);
     addKnob (layout, "volume", "Volume", 8.0f);
 
+    // Added later, after the shipped ones, so that hosts' saved sessions keep their indices.
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idFor ("seq_swing"), "Swing", juce::NormalisableRange<float> (50.0f, 75.0f), 50.0f,
+        juce::AudioParameterFloatAttributes().withLabel ("%").withStringFromValueFunction (
+            [] (float value, int) { return juce::String (value, 1); })));
+
     return layout;
 }

@@ -2,13 +2,18 @@
 
 #include "sequencer/SequencerStep.h"
 
+#include <cmath>
+
 void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
                                    int numSamples, BlockEventList& events)
 {
     if (sequencerRuns)
     {
-        kr417::forEachStepInBlock (clock, host.ppq, numSamples, currentStep, [&events] (int offset, int step)
-                                   { return events.add ({ offset, BlockEventKind::Step, step, 0 }); });
+        const auto add = [&events] (int offset, int step) { return events.add ({ offset, BlockEventKind::Step, step, 0 }); };
+        stepSwing.beginBlock (clock, params.sequencer().swingPercent, host.ppq, numSamples);
+        kr417::forEachStepInBlock (clock, host.ppq, numSamples, currentStep,
+                                   [this, &add] (int offset, int step) { return stepSwing.offer (offset, step, add); });
+        stepSwing.endBlock (add);
     }
     else if (sequencerWasRunning)
     {
@@ -18,19 +23,21 @@ void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::T
                 releaseVoice (v);
         currentStep = -1;
         gateCountdown = -1;
+        stepSwing.reset();
+        sequencerMidi.allNotesOff (0);
     }
     sequencerWasRunning = sequencerRuns;
 }
 
-void KR417Processor::handleStepEvent (int step, const kr417::StepClock& clock)
+void KR417Processor::handleStepEvent (int step, const kr417::StepClock& clock, int sample)
 {
     currentStep = step;
-    triggerStep (step);
+    triggerStep (step, clock, sample);
     const bool ties = voices[0].active && kr417::nextStepTies (patterns, step, params.sequencer());
     gateCountdown = kr417::gateCountdownForStep (clock, voices[0].active, ties);
 }
 
-void KR417Processor::triggerStep (int step)
+void KR417Processor::triggerStep (int step, const kr417::StepClock& clock, int sample)
 {
     const auto resolved = kr417::resolveStep (patterns, step, params.sequencer(), heldNote);
     auto& display = stepDisplay[static_cast<size_t> (step & 15)];
@@ -41,6 +48,7 @@ void KR417Processor::triggerStep (int step)
         display.note.exchange (-1);
         if (voices[0].active)
             releaseVoice (0);
+        sequencerMidi.noteOff (sample);
         return;
     }
 
@@ -48,5 +56,10 @@ void KR417Processor::triggerStep (int step)
     display.gate.exchange (resolved.rhythm.gate);
     display.accent.exchange (resolved.rhythm.accent ? 1 : 0);
     display.slide.exchange (resolved.rhythm.slide ? 1 : 0);
+    // The voice glides only from a note still held; on the MIDI output the two notes overlap as
+    // the exported pattern's do, by a fiftieth of a step.
+    const bool glides = resolved.rhythm.slide && voices[0].active;
+    const auto overlap = static_cast<int> (std::lround (0.02 * clock.stepBeats * clock.samplesPerBeat));
+    sequencerMidi.noteOn (sample, resolved.note, resolved.rhythm.accent, glides, overlap);
     triggerVoice (0, resolved.note, resolved.rhythm.slide, resolved.rhythm.accent);
 }

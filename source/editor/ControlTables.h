@@ -58,11 +58,14 @@ struct SwitchEntry
     SwitchKind kind;
 };
 
+inline constexpr int knobSize = 40;
+
 struct KnobEntry
 {
     int centreX, centreY;
     const char* parameterId;
     const char* label;
+    int size = knobSize; // of its square; the knob art, drawn for knobSize, is scaled to it
 };
 
 struct ButtonEntry
@@ -74,7 +77,6 @@ struct ButtonEntry
 inline constexpr int faderCapWidth = 10, faderCapHeight = 19;
 inline constexpr int faderTopY = 160;    // cap top at the maximum value
 inline constexpr int faderTravel = 80;   // cap top at faderTopY + faderTravel for the minimum
-inline constexpr int knobSize = 40;
 
 inline constexpr std::array<SectionEntry, 6> sectionTable { {
     { "sec_lfo", "LFO", { 78, 107, 15, 18 }, { 8, 100, 89, 170 } },
@@ -116,7 +118,7 @@ inline constexpr std::array<SwitchEntry, 7> switchTable { {
     { "model_sw", "model", { 769, 46, 10, 12 }, { 46, 50, 55 }, 3, noSection, SwitchKind::choice },
 } };
 
-inline constexpr std::array<KnobEntry, 16> knobTable { {
+inline constexpr std::array<KnobEntry, 17> knobTable { {
     { 134, 351, "seq_mode", "MODE" },
     { 184, 351, "seq_notes", "NOTES" },
     { 234, 351, "seq_length", "LENGTH" },
@@ -133,6 +135,7 @@ inline constexpr std::array<KnobEntry, 16> knobTable { {
     { 658, 410, "rev_size", "REV SIZE" },
     { 708, 410, "rev_mix", "REV MIX" },
     { 758, 410, "volume", "VOLUME" },
+    { 30, 352, "seq_swing", "SWING", 28 }, // a small knob left of the sequencer switch
 } };
 
 enum ButtonIndex
@@ -193,6 +196,6 @@ constexpr float switchValueFor (const SwitchEntry& entry, int position)
 // Knob frame square for a knob.
 constexpr PixelRect knobSquare (const KnobEntry& entry)
 {
-    return { entry.centreX - knobSize / 2, entry.centreY - knobSize / 2, knobSize, knobSize };
+    return { entry.centreX - entry.size / 2, entry.centreY - entry.size / 2, entry.size, entry.size };
 }
 } // namespace kr417

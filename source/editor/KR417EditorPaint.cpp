@@ -105,8 +105,12 @@ void KR417Editor::paintKnobs (juce::Graphics& g, const SkinSet& skin)
         const double normalised = parameter != nullptr ? parameter->getValue() : 0.0;
         const int frame = juce::jlimit (0, 15, nearest (15.0 * normalised));
         const auto square = kr417::knobSquare (knob);
-        drawImageRegion (g, skin.knobStrip, square.x, square.y, kr417::knobSize * (frame % 8),
-                         kr417::knobSize * (frame / 8), kr417::knobSize, kr417::knobSize, 1.0f);
+        if (knob.size == kr417::knobSize)
+            drawImageRegion (g, skin.knobStrip, square.x, square.y, kr417::knobSize * (frame % 8),
+                             kr417::knobSize * (frame / 8), kr417::knobSize, kr417::knobSize, 1.0f);
+        else if (skin.knobStrip.isValid())
+            g.drawImage (skin.knobStrip, square.x, square.y, square.width, square.height, kr417::knobSize * (frame % 8),
+                         kr417::knobSize * (frame / 8), kr417::knobSize, kr417::knobSize);
     }
 }
 

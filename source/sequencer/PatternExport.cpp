@@ -2,6 +2,7 @@
 
 #include "sequencer/DivisionTable.h"
 #include "sequencer/SequencerStep.h"
+#include "sequencer/StepSwing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,12 @@ PatternNoteList buildPatternNoteList (const PatternBanks& banks,
         return fromPlayed ? playedNote (played, step, (step + 1) % steps) : storedNote (banks, step, settings);
     };
 
+    // Where a step plays: every second step of the grid, counted from the file's start, as late
+    // as the swing makes it.
+    const double swingTicks = StepSwing::delaySteps (settings.swingPercent) * stepTicks;
+    const auto startTickOf = [&] (int gridStep)
+    { return gridStep * stepTicks + ((gridStep & 1) != 0 ? swingTicks : 0.0); };
+
     for (int repetition = 0; repetition < list.repetitions; ++repetition)
     {
         for (int step = 0; step < steps; ++step)
@@ -98,14 +105,18 @@ PatternNoteList buildPatternNoteList (const PatternBanks& banks,
             // pitch an overlap cannot be written as two notes, so that tie ends where the next
             // note starts.
             const bool tiedIntoSamePitch = note.tied && (noteAt ((step + 1) % steps).pitch & 127) == (note.pitch & 127);
-            const int startTick = repetition * patternTicks + step * stepTicks;
-            const double lengthTicks = tiedIntoSamePitch ? stepTicks
-                                     : note.tied        ? stepTicks * tiedLengthSteps
-                                                        : stepTicks * gate;
+            const int gridStep = repetition * steps + step;
+            const double startTick = startTickOf (gridStep);
+            const double nextStartTick = startTickOf (gridStep + 1);
+            // An untied note ends by the next step at the latest, as in playback, where that step
+            // retriggers the voice or rests; only a swung note can reach it.
+            const double endTick = tiedIntoSamePitch ? nextStartTick
+                                 : note.tied        ? nextStartTick + stepTicks * (tiedLengthSteps - 1.0)
+                                                    : std::min (startTick + stepTicks * gate, nextStartTick);
 
             list.notes[static_cast<std::size_t> (list.count++)] = {
-                note.pitch & 127, note.accented ? accentVelocity : normalVelocity, static_cast<double> (startTick),
-                std::min (startTick + lengthTicks, lastEndTick)
+                note.pitch & 127, note.accented ? accentVelocity : normalVelocity, startTick,
+                std::min (endTick, lastEndTick)
             };
         }
     }

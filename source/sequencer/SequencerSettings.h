@@ -16,6 +16,7 @@ struct SequencerSettings
     int slide = 30;            // "seq_slide", 0..100
     int key = 0;               // "seq_key", 0..11 (C..B)
     bool minor = true;         // "seq_minor"
+    float swingPercent = 50.0f; // "seq_swing", 50..75: straight at 50
 };
 
 } // namespace kr417

@@ -1,4 +1,5 @@
 #include "core/KR417Processor.h"
+#include "core/ParameterLayout.h"
 
 #include <cmath>
 #include <cstring>
@@ -96,8 +97,13 @@ void KR417Processor::applyState (const juce::XmlElement& state)
             parameter->setValueNotifyingHost (value != nullptr ? parameter->convertTo0to1 (static_cast<float> (*value))
                                                                : parameter->getDefaultValue());
         }
+    for (const auto* id : laterParameterIds)
+        if (! tree.getChildWithProperty (idAttribute, juce::String (id)).isValid())
+            if (auto* parameter = parameters.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     if (const auto blob = decodeBanks (state))
         replacePatterns (*blob);
     stateRestored.exchange (true);
+    sequencerMidi.requestAllNotesOff(); // a receiver must not keep a note of the sound replaced
 }

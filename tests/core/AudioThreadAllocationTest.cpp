@@ -31,6 +31,7 @@ public:
     {
         processor.setPlayHead (&transport);
         processor.prepareToPlay (rate, blockSize);
+        hostBuffer.ensureSize (2048); // as JUCE's VST3 wrapper reserves
         transport.bpm = 130.0;
         transport.ppq = 0.0;
     }
@@ -51,7 +52,11 @@ public:
             if (block == 9)
                 processor.generateRequested = true;
             auto& midi = block == 12 ? programChange : block % 4 == 0 ? notesOn : block % 4 == 2 ? notesOff : silence;
-            processor.processBlock (buffer, midi);
+            // As a host does: the block's MIDI in a buffer of its own with room to spare, which
+            // comes back holding the sequencer's notes.
+            hostBuffer.clear();
+            hostBuffer.addEvents (midi, 0, -1, 0);
+            processor.processBlock (buffer, hostBuffer);
             transport.advance (blockSize);
         }
     }
@@ -61,6 +66,7 @@ public:
 
 private:
     juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer hostBuffer;
     juce::MidiBuffer notesOn = midiOf ({ juce::MidiMessage::noteOn (1, 36, juce::uint8 { 110 }),
                                          juce::MidiMessage::noteOn (1, 43, juce::uint8 { 90 }),
                                          juce::MidiMessage::noteOn (1, 48, juce::uint8 { 127 }) });

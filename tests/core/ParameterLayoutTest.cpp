@@ -79,7 +79,7 @@ TEST (ParameterLayout, HostSeesEveryParameterInOrderWithItsKindRangeAndDefault)
 {
     KR417Processor processor;
     const auto& hostList = processor.getParameters();
-    ASSERT_EQ (hostList.size(), 55);
+    ASSERT_EQ (hostList.size(), 56); // the first release's 55, then "seq_swing"
 
     for (int index = 0; index < 55; ++index)
     {
@@ -125,4 +125,20 @@ TEST (ParameterLayout, ChoiceListsAreComplete)
     EXPECT_EQ (layoutChoices ("seq_div").joinIntoString (","),
                "1/32t,1/32,1/16t,1/16,1/8t,1/8,1/4t,3/16,1/4,5/16,1/2t,3/8,1/2,3/4,1/1");
     EXPECT_EQ (layoutChoices ("seq_key").joinIntoString (","), "C,C#,D,D#,E,F,F#,G,G#,A,A#,B");
+}
+
+// Added after the first release, behind its 55 parameters so that their indices stay.
+TEST (ParameterLayout, SwingComesLastFrom50To75PercentStraightByDefault)
+{
+    KR417Processor processor;
+    auto* swing = dynamic_cast<juce::AudioParameterFloat*> (processor.getParameters()[55]);
+    ASSERT_NE (swing, nullptr);
+    EXPECT_EQ (swing->getParameterID(), "seq_swing");
+    EXPECT_EQ (swing->getName (100), "Swing");
+    EXPECT_EQ (swing->getLabel(), "%");
+    EXPECT_FLOAT_EQ (swing->range.start, 50.0f);
+    EXPECT_FLOAT_EQ (swing->range.end, 75.0f);
+    EXPECT_FLOAT_EQ (swing->get(), 50.0f);
+    const auto& asHostSeesIt = *processor.getParameters()[55];
+    EXPECT_EQ (asHostSeesIt.getText (swing->convertTo0to1 (66.67f), 100), "66.7");
 }

@@ -25,7 +25,7 @@ TEST (Processor, IdentifiesItselfToTheHost)
     KR417Processor processor;
     EXPECT_EQ (processor.getName(), "KR-417 Squelchforge");
     EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.producesMidi()); // the sequencer's notes
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 0.5);
     EXPECT_EQ (processor.getNumPrograms(), 128);
 }

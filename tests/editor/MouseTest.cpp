@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int freqFader = 9;
-constexpr int volumeKnob = 15, divKnob = 4, delTimeKnob = 9, revTimeKnob = 12;
+constexpr int volumeKnob = 15, divKnob = 4, delTimeKnob = 9, revTimeKnob = 12, swingKnob = 16;
 constexpr int freqX = 434 + 5; // the middle of the FREQ fader's column
 
 struct FaderPressCase
@@ -138,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P (Rows, KnobDragTest,
                                              KnobDragCase { 3, 8, 2 }, KnobDragCase { 3, 0, 3 },
                                              KnobDragCase { 0, -105, 15 }, KnobDragCase { 12, -200, 15 },
                                              KnobDragCase { 2, 200, 0 }));
+
+// The small SWING knob turns as the others do, and its picture is the knob strip's, scaled down.
+TEST_F (EditorTest, TheSmallSwingKnobSetsTheSwing)
+{
+    const auto& knob = kr417::knobTable[swingKnob];
+    ASSERT_STREQ (knob.parameterId, "seq_swing");
+    ASSERT_LT (knob.size, kr417::knobSize);
+    const auto square = picture::rect (kr417::knobSquare (knob));
+    const auto before = paint();
+    mouse.press (knob.centreX, knob.centreY);
+    mouse.drag (knob.centreX, knob.centreY - 70); // ten frames up from straight: 66.7 %
+    EXPECT_NEAR (value ("seq_swing"), 50.0f + 25.0f * 10.0f / 15.0f, 1.0e-4f);
+    EXPECT_EQ (editor.lcdMessage, "SWING  66.7");
+    const auto after = paint();
+    EXPECT_FALSE (picture::sameRegion (before, square, after, square.getPosition())) << "the knob turned";
+    // A press just outside its small square is not on the knob.
+    mouse.release();
+    mouse.press (knob.centreX + knob.size / 2 + 2, knob.centreY);
+    mouse.drag (knob.centreX + knob.size / 2 + 2, knob.centreY - 70);
+    EXPECT_NEAR (value ("seq_swing"), 50.0f + 25.0f * 10.0f / 15.0f, 1.0e-4f);
+}
 
 TEST_F (EditorTest, KnobMessageUsesTheParametersOwnText)
 {

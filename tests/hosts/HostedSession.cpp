@@ -17,7 +17,8 @@ HostedSession::~HostedSession()
     plugin.setPlayHead (nullptr);
 }
 
-std::vector<float> HostedSession::render (int numSamples, const std::vector<TimedMessage>& midi)
+std::vector<float> HostedSession::render (int numSamples, const std::vector<TimedMessage>& midi,
+                                          std::vector<TimedMessage>* midiOut)
 {
     const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (channels, blockSize);
@@ -36,6 +37,9 @@ std::vector<float> HostedSession::render (int numSamples, const std::vector<Time
                 events.addEvent (timed.message, timed.sample - start);
 
         plugin.processBlock (buffer, events);
+        if (midiOut != nullptr)
+            for (const auto metadata : events)
+                midiOut->push_back ({ start + metadata.samplePosition, metadata.getMessage() });
 
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             for (int i = 0; i < length; ++i)

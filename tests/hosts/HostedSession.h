@@ -25,8 +25,9 @@ public:
     };
 
     // Renders numSamples and returns the first output channel; every channel's samples must be
-    // finite, or allFinite turns false.
-    std::vector<float> render (int numSamples, const std::vector<TimedMessage>& midi = {});
+    // finite, or allFinite turns false. midiOut, when given, receives the plug-in's MIDI output.
+    std::vector<float> render (int numSamples, const std::vector<TimedMessage>& midi = {},
+                               std::vector<TimedMessage>* midiOut = nullptr);
 
     // The host's parameter object for a product parameter id.
     juce::AudioProcessorParameter& parameter (const juce::String& id);

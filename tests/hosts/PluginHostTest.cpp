@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
     // Each of the product's parameters once, by name, with its default and its choices. Anything
     // else listed must be the framework's own: the bypass, the program, VST3's MIDI controllers.
     const auto expected = productParameters();
-    ASSERT_EQ (expected.size(), 55u);
+    ASSERT_EQ (expected.size(), 56u);
     std::vector<int> productOrder;
     int frameworkOwn = 0;
     for (auto* parameter : plugin->getParameters())
@@ -171,6 +172,61 @@ TEST_P (HostedPlugin, SequencerPlaysOnTheStepsOfARollingTransport)
     EXPECT_LT (worstOnset, 1000) << "a note started late in its step";
     EXPECT_LT (loudestTail, 0.02f) << "sound in the second half of a step: a note off the grid or held too long";
     EXPECT_LT (whole.peak, 2.0f);
+}
+
+// With the transport rolling, the sequencer's notes come out of the plug-in's MIDI output on the
+// grid of sixteenths, each ended by a note-off; the notes the host sends in do not come back.
+TEST_P (HostedPlugin, SequencerNotesOnTheMidiOutputFallOnTheGrid)
+{
+    const auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->producesMidi());
+    HostedSession session (*plugin);
+    session.set ("seq_on", 1.0f);
+    session.set ("seq_div", 3.0f); // sixteenths: 6000 samples at 120 bpm
+    session.set ("seq_gate", 50.0f);
+    session.render (HostedSession::blockSize);
+
+    session.playHead.bpm = 120.0;
+    session.playHead.ppq = 0.0;
+    session.playHead.playing = true;
+    constexpr int step = 6000, steps = 16;
+    std::vector<HostedSession::TimedMessage> out;
+    session.render (steps * step, { { 1000, juce::MidiMessage::controllerEvent (1, 1, 64) } }, &out);
+    session.playHead.playing = false;
+    session.render (HostedSession::blockSize, {}, &out);
+    ASSERT_TRUE (session.allFinite);
+
+    int ons = 0, offs = 0, offGrid = 0, other = 0;
+    std::array<int, 128> sounding {};
+    for (const auto& [sample, message] : out)
+    {
+        if (message.isNoteOn())
+        {
+            ++ons;
+            offGrid += sample % step == 0 ? 0 : 1;
+            sounding[static_cast<std::size_t> (message.getNoteNumber())] = 1;
+        }
+        else if (message.isNoteOff())
+        {
+            ++offs;
+            sounding[static_cast<std::size_t> (message.getNoteNumber())] = 0;
+        }
+        else
+        {
+            ++other;
+        }
+    }
+    const int stuck = std::accumulate (sounding.begin(), sounding.end(), 0);
+    std::printf ("%s: %d note-ons and %d note-offs on the MIDI output in %d steps, %d off the grid, %d other "
+                 "messages, %d left on\n",
+                 GetParam().c_str(), ons, offs, steps, offGrid, other, stuck);
+    if (GetParam() == "LV2" && ons == 0)
+        GTEST_SKIP() << "JUCE 7.0.5's LV2 hosting passed no MIDI output on";
+    EXPECT_GE (ons, steps / 4);
+    EXPECT_EQ (offGrid, 0);
+    EXPECT_EQ (other, 0) << "the host's controller came back";
+    EXPECT_EQ (stuck, 0);
 }
 
 // A DAW saves a project from one instance and opens it in another: every parameter (bools

@@ -74,6 +74,28 @@ TEST (PatternExport, StoredPatternWithTiesAccentsAndTheEndCut)
     });
 }
 
+// With swing the odd steps of the grid start late and keep their length; a tie into a swung
+// step lasts until it starts (and overlaps it as always).
+TEST (PatternExport, SwungStepsStartLateKeepTheirLengthAndTiesReachThem)
+{
+    auto settings = exportSettings();
+    settings.swingPercent = 75.0f; // half a step: 120 ticks
+    const auto list = kr417::buildPatternNoteList (storedFixture(), Played {}, settings);
+
+    expectNotes (list, {
+        { 38, 118, 0.0, 84.0 },
+        { 54, 92, 960.0, 1324.8 },   // tied into the swung step 5
+        { 45, 92, 1320.0, 1404.0 },  // step 5, late, 0.35 of a step
+        { 73, 92, 3720.0, 3830.4 },  // step 15, late, tied into step 0, cut before the end
+    });
+
+    // A long gate on a swung note ends where the next step starts, as the voice does.
+    settings.gatePercent = 98.0f;
+    const auto longGate = kr417::buildPatternNoteList (storedFixture(), Played {}, settings);
+    ASSERT_EQ (longGate.count, 4);
+    EXPECT_DOUBLE_EQ (longGate.notes[2].endTick, 1440.0);
+}
+
 TEST (PatternExport, PlayedNotesAreRepeatedAsPlayed)
 {
     Played played {};

@@ -127,3 +127,29 @@ TEST (StateFormat, AStateWithoutSomeParametersLeavesThemToTheFrameworkAndSetsThe
     EXPECT_EQ (saved->getNumChildElements(), processor.getParameters().size());
     EXPECT_EQ (saved->getChildElement (saved->getNumChildElements() - 1)->getStringAttribute ("id"), "poly");
 }
+
+// A preset saved by the build before swing existed: it loads with every value as saved, and with
+// swing straight, whatever swing the instrument had before.
+TEST (StateFormat, AStateSavedBeforeSwingExistedLoadsAsSavedAndPlaysStraight)
+{
+    const auto file = juce::File (KR417_STATE_DATA_DIR).getChildFile ("saved_before_swing.kr417preset");
+    const auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr) << file.getFullPathName();
+    ASSERT_EQ (saved->getChildByAttribute ("id", "seq_swing"), nullptr);
+
+    KR417Processor processor;
+    processor.parameters.getParameter ("seq_swing")->setValueNotifyingHost (0.8f);
+    processor.applyState (*saved);
+
+    int checked = 0;
+    for (auto* child : saved->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        SCOPED_TRACE (id.toStdString());
+        EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(),
+                   static_cast<float> (child->getDoubleAttribute ("value")));
+        ++checked;
+    }
+    EXPECT_EQ (checked, 55);
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("seq_swing")->load(), 50.0f);
+}

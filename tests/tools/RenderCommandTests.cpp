@@ -353,9 +353,10 @@ TEST (RenderCommand, ListsHelpParametersAndPresets)
     const auto params = scratch.render ({ "--list-params" });
     EXPECT_EQ (params.exitCode, 0);
     auto lines = juce::StringArray::fromLines (params.output.trim());
-    ASSERT_EQ (lines.size(), 56) << params.output; // a heading and 55 parameters
+    ASSERT_EQ (lines.size(), 57) << params.output; // a heading and 56 parameters
     EXPECT_TRUE (lines[1].startsWith ("model ") && lines[1].contains ("MC-202 | Bassboy | TB-303")) << lines[1];
     EXPECT_TRUE (lines[55].startsWith ("volume ")) << lines[55];
+    EXPECT_TRUE (lines[56].startsWith ("seq_swing ") && lines[56].contains ("50 to 75")) << lines[56];
 
     // At first start, the folder holds the eighteen factory presets as programs 0 to 17.
     const auto presets = scratch.render ({ "--list-presets" });

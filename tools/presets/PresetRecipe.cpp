@@ -1,6 +1,7 @@
 #include "presets/PresetRecipe.h"
 
 #include "core/KR417Processor.h"
+#include "core/ParameterLayout.h"
 
 #include <algorithm>
 
@@ -21,6 +22,13 @@ bool isNumber (const juce::String& text)
 juce::String lineError (int lineNumber, const juce::String& what)
 {
     return "line " + juce::String (lineNumber) + ": " + what;
+}
+
+// A parameter added after the first release is optional in a recipe: a preset without it plays
+// it at its default.
+bool isLaterParameter (const juce::String& id)
+{
+    return std::any_of (laterParameterIds.begin(), laterParameterIds.end(), [&] (const char* later) { return id == later; });
 }
 
 juce::StringArray recipeParameterIds (KR417Processor& processor)
@@ -86,7 +94,7 @@ Parsed parse (const juce::String& text, KR417Processor& processor)
     if (! hasSeed || ! hasProbability)
         return { std::nullopt, "missing " + seedKey + " or " + probabilityKey };
     for (const auto& id : ids)
-        if (! seen.contains (id))
+        if (! seen.contains (id) && ! isLaterParameter (id))
             return { std::nullopt, "missing parameter \"" + id + "\"" };
     return { recipe, {} };
 }
@@ -115,8 +123,14 @@ std::unique_ptr<juce::XmlElement> build (const Recipe& recipe, KR417Processor& p
 
     auto state = processor.createStateXml();
     if (state != nullptr)
+    {
         if (auto* poly = state->getChildByAttribute ("id", skippedParameter))
             state->removeChildElement (poly, true);
+        for (const auto* later : laterParameterIds)
+            if (std::none_of (values.begin(), values.end(), [&] (const auto& value) { return value.first == later; }))
+                if (auto* child = state->getChildByAttribute ("id", later))
+                    state->removeChildElement (child, true);
+    }
     return state;
 }
 } // namespace PresetRecipe

@@ -26,7 +26,14 @@ void paintKnobs (const PanelPrint& print)
     for (const auto& knob : kr417::knobTable)
     {
         const auto square = kr417::knobSquare (knob);
-        drawKnobFrame (print.g, square.x, square.y, 0, print.palette);
+        {
+            // The art is drawn for the standard size; a smaller knob gets it scaled.
+            juce::Graphics::ScopedSaveState saved (print.g);
+            const float scale = static_cast<float> (knob.size) / static_cast<float> (kr417::knobSize);
+            print.g.addTransform (juce::AffineTransform::scale (scale).translated (static_cast<float> (square.x),
+                                                                                    static_cast<float> (square.y)));
+            drawKnobFrame (print.g, 0, 0, 0, print.palette);
+        }
         print.text (knob.label, { knob.centreX - 25, square.y - 12, 50, 10 }, 9.0f, print.palette.print,
                     juce::Justification::centred, 0.04f);
     }
