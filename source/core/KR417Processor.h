@@ -16,6 +16,7 @@
 #include "sequencer/PatternExport.h"
 #include "sequencer/StepClock.h"
 #include "sequencer/TransportTracker.h"
+#include "state/HostStateRestores.h"
 #include "state/PresetFolderListing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -67,6 +68,9 @@ public:
     std::unique_ptr<juce::XmlElement> createStateXml();
     // Parameters first; the patterns only when "banks" decodes to a whole blob.
     void applyState (const juce::XmlElement& state);
+
+    // How many states a host has restored so far; the editor names such a sound.
+    const HostStateRestores& hostStates() const { return hostStateRestores; }
 
     // A consistent copy of the stored patterns, for savers and the MIDI export.
     PatternExchange::Blob currentPatternBlob() { return patternExchange.current(); }
@@ -146,6 +150,7 @@ private:
     KeyboardNoteQueue keyboardNotes;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
+    HostStateRestores hostStateRestores;
     SoundingVoices<numVoices> soundingVoices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)

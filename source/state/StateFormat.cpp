@@ -1,4 +1,5 @@
 #include "core/KR417Processor.h"
+#include "state/BanksAttribute.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,24 +15,6 @@ const juce::Identifier valueAttribute { "value" };
 juce::String encodeBanks (const PatternExchange::Blob& blob)
 {
     return juce::Base64::toBase64 (blob.data(), blob.size());
-}
-
-// Anything but standard Base64 of exactly one whole blob is refused, so a damaged state can
-// never leave the patterns half-loaded.
-std::optional<PatternExchange::Blob> decodeBanks (const juce::XmlElement& state)
-{
-    if (! state.hasAttribute (banksAttribute))
-        return std::nullopt;
-
-    juce::MemoryOutputStream decoded;
-    if (! juce::Base64::convertFromBase64 (decoded, state.getStringAttribute (banksAttribute)))
-        return std::nullopt;
-    if (decoded.getDataSize() != kr417::PatternBanks::blobSize)
-        return std::nullopt;
-
-    PatternExchange::Blob blob {};
-    std::memcpy (blob.data(), decoded.getData(), blob.size());
-    return blob;
 }
 
 // A value as the parameter tree reads it: the framework's parser takes "nan" and "inf" too.
@@ -53,6 +36,22 @@ juce::ValueTree parameterTreeFrom (const juce::XmlElement& state)
     return tree;
 }
 } // namespace
+
+std::optional<PatternExchange::Blob> decodeBanksAttribute (const juce::XmlElement& state)
+{
+    if (! state.hasAttribute (banksAttribute))
+        return std::nullopt;
+
+    juce::MemoryOutputStream decoded;
+    if (! juce::Base64::convertFromBase64 (decoded, state.getStringAttribute (banksAttribute)))
+        return std::nullopt;
+    if (decoded.getDataSize() != kr417::PatternBanks::blobSize)
+        return std::nullopt;
+
+    PatternExchange::Blob blob {};
+    std::memcpy (blob.data(), decoded.getData(), blob.size());
+    return blob;
+}
 
 std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 {
@@ -87,7 +86,7 @@ void KR417Processor::applyState (const juce::XmlElement& state)
             if (const auto* value = child.getPropertyPointer (valueAttribute))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (*value)));
 
-    if (const auto blob = decodeBanks (state))
+    if (const auto blob = decodeBanksAttribute (state))
         replacePatterns (*blob);
     stateRestored.exchange (true);
 }
