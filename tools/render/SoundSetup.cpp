@@ -28,9 +28,9 @@ juce::Result applyStateFile (KR417Processor& processor, const juce::File& file)
     // The instrument keeps its patterns when a state's are not one whole blob; a user who asked
     // for this file's sound is told that part of it did not come along.
     if (! decodeBanksAttribute (*state))
-        std::cerr << "kr417-render: note: the patterns of " << file.getFullPathName().quoted()
-                  << " were not loaded (its \"banks\" is missing or not one whole pattern blob); "
-                     "the start-up patterns play"
+        std::cerr << "kr417-render: note: " << file.getFullPathName().quoted()
+                  << ": the state file's patterns were not loaded (its \"banks\" is missing or not one whole "
+                     "pattern blob); the start-up patterns play"
                   << std::endl;
     return juce::Result::ok();
 }
