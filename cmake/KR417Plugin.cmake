@@ -24,6 +24,17 @@ foreach(format VST3 LV2)
     set_property(TARGET KR417_${format} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/PluginExports.map")
 endforeach()
 
+# The LV2 binary's entry point is ours (source/state/LV2StateGuard.cpp): it checks the host's
+# state string before the framework decodes it, since the framework sizes a block from it
+# unchecked. The framework's entry point is renamed where it is compiled and called from ours.
+get_target_property(kr417_lv2_wrapper_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+list(FILTER kr417_lv2_wrapper_sources INCLUDE REGEX "juce_audio_plugin_client_LV2\\.cpp$")
+set_source_files_properties(${kr417_lv2_wrapper_sources} PROPERTIES
+    COMPILE_DEFINITIONS lv2_descriptor=kr417_framework_lv2_descriptor)
+target_sources(KR417_LV2 PRIVATE source/state/LV2StateGuard.cpp)
+set_source_files_properties(source/state/LV2StateGuard.cpp PROPERTIES COMPILE_OPTIONS
+    "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
+
 # JUCE's LV2 helper writes choice values as normalised positions inside real ranges, the
 # maintainer's mailbox as a relative IRI, and presets that name only a program number; correct
 # the bundle's Turtle after each link (each preset gets its factory preset's whole state).
@@ -53,6 +64,7 @@ set(KR417_SOURCES
     source/core/ProcessorState.cpp
     source/state/StateFormat.cpp
     source/state/BoundedInput.cpp
+    source/state/FrameworkBase64.cpp
     source/state/CheckedFileWriter.cpp
     source/state/PendingTemporaryFiles.cpp
     source/state/XmlNesting.cpp

@@ -20,6 +20,7 @@
 #include "sequencer/StepClock.h"
 #include "sequencer/StepSwing.h"
 #include "sequencer/TransportTracker.h"
+#include "state/HostStateRestores.h"
 #include "state/PresetFolderListing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,6 +74,9 @@ public:
     std::unique_ptr<juce::XmlElement> createStateXml();
     // Parameters first; the patterns only when "banks" decodes to a whole blob.
     void applyState (const juce::XmlElement& state);
+
+    // How many states a host has restored so far; the editor names such a sound.
+    const HostStateRestores& hostStates() const { return hostStateRestores; }
 
     // A consistent copy of the stored patterns, for savers and the MIDI export.
     PatternExchange::Blob currentPatternBlob() { return patternExchange.current(); }
@@ -161,6 +165,7 @@ private:
     ExternalMidi externalMidi;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
+    HostStateRestores hostStateRestores;
     SoundingVoices<numVoices> soundingVoices;
     kr417::StepSwing stepSwing;
     SequencerMidiOutput sequencerMidi;

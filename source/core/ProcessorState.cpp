@@ -22,6 +22,7 @@ void KR417Processor::setStateInformation (const void* data, int sizeInBytes)
         // a program load still waiting for the message thread must not overwrite it.
         pendingProgram.exchange (-1);
         applyState (*state);
+        hostStateRestores.restored();
     }
 }
 

@@ -106,6 +106,10 @@ void KR417Editor::timerCallback()
     if (lcdMessageTicks > 0)
         --lcdMessageTicks;
 
+    // A program change made after a host's restore (or with it, before this editor opened)
+    // names the sound last.
+    presets.followHostStates (processor.hostStates().restores());
+
     if (processor.programChangeCount != seenProgramChangeCount)
     {
         seenProgramChangeCount = processor.programChangeCount;

@@ -7,8 +7,8 @@
 namespace kr417
 {
 
-// "kr417_pattern.mid" in the system's temporary folder, where the editor's drag takes it from;
-// in /tmp when TMPDIR names no folder.
+// "kr417_pattern.mid" in a folder of the user's own (mode 0700) inside the system's temporary
+// folder, where the editor's drag takes it from; in /tmp when TMPDIR names no folder.
 juce::File patternMidiDragFile();
 
 // The notes as a pattern MIDI file's bytes.
@@ -18,9 +18,9 @@ juce::MemoryBlock patternMidiBytes (const PatternNoteList& notes);
 // the result says why and an earlier file there stays whole.
 juce::Result exportPatternMidi (const PatternNoteList& notes, const juce::File& destination);
 
-// Writes the notes for the editor's drag to file, a name in a folder that others can write to:
-// whatever stands at the name (a link, a FIFO, a stale file, an empty folder) is replaced by a
-// new regular file of ours, never written through. On failure nothing new is at the name.
+// Writes the notes for the editor's drag to file: whatever stands at the name (a link, a FIFO,
+// a stale file, an empty folder) is replaced by a new regular file of ours, never written
+// through; a file made read-only is kept. On failure nothing new is at the name.
 juce::Result writePatternMidiDragFile (const PatternNoteList& notes, const juce::File& file);
 
 } // namespace kr417

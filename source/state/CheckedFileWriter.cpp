@@ -92,7 +92,7 @@ juce::Result CheckedFileWriter::open()
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is a folder");
     if (exists && ! replaceEntry && ! S_ISREG (existing.st_mode))
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is not a regular file");
-    if (exists && ! replaceEntry && isReadOnly (path, existing))
+    if (exists && S_ISREG (existing.st_mode) && isReadOnly (path, existing))
         return juce::Result::fail ("cannot write " + path.quoted() + ": it is read-only");
 
     const auto folder = targetFile.getParentDirectory();
@@ -100,11 +100,13 @@ juce::Result CheckedFileWriter::open()
         return juce::Result::fail ("cannot write " + path.quoted() + ": " + folder.getFullPathName().quoted()
                                    + (folder.exists() ? " is not a folder" : " does not exist"));
 
-    // Hidden, beside the target (the same file system, so the rename cannot copy), unique.
+    // Hidden, beside the target (the same file system, so the rename cannot copy), unique, and
+    // short and of one length whatever the target's name: any name the file system takes for
+    // the target must leave room for it.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temporaryPath = folder.getChildFile ("." + targetFile.getFileName() + ".tmp-"
-                                             + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()))
+        const auto random = static_cast<juce::uint64> (juce::Random::getSystemRandom().nextInt64());
+        temporaryPath = folder.getChildFile (".kr417-" + juce::String::toHexString (random).paddedLeft ('0', 16) + ".tmp")
                             .getFullPathName();
         fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)

@@ -21,9 +21,9 @@ public:
     enum class Existing
     {
         writeDevicesInPlace, // a user's chosen output: a FIFO or a device there is written to
-        replaceEntry         // a name anyone may have planted something at (a shared temporary
-                             // folder): whatever is there, a link included, is replaced by the
-                             // new regular file and never written through; an empty folder goes
+        replaceEntry         // a name something may have been planted at: whatever is there, a
+                             // link included, is replaced by the new regular file and never
+                             // written through; an empty folder goes; a read-only file stays
     };
 
     explicit CheckedFileWriter (const juce::File& target, WriteCall writeCall = nullptr,

@@ -10,6 +10,11 @@ juce::String lcdLine (const juce::String& word, const juce::String& name)
 {
     return word + "  " + name.toUpperCase();
 }
+// Said for a file that is there but holds no preset: the menu and the arrows name it.
+juce::String unreadable (const juce::File& file)
+{
+    return PresetLibrary::presetDisplayName (file).toUpperCase() + "  UNREADABLE";
+}
 } // namespace
 
 std::optional<juce::File> PresetBrowser::Menu::fileForResult (int result) const
@@ -63,10 +68,12 @@ juce::String PresetBrowser::loadPresetFile (const juce::File& file)
     if (! file.existsAsFile())
         return "PRESET NOT FOUND";
     const auto state = PresetText::read (file);
-    if (state == nullptr)
-        return {};
+    return state != nullptr ? applyPreset (file, *state) : unreadable (file);
+}
 
-    processor.applyState (*state);
+juce::String PresetBrowser::applyPreset (const juce::File& file, const juce::XmlElement& state)
+{
+    processor.applyState (state);
     presetName = PresetLibrary::presetDisplayName (file);
     return lcdLine ("LOADED", presetName);
 }
@@ -83,10 +90,30 @@ juce::String PresetBrowser::stepPreset (int direction)
         if (PresetLibrary::presetDisplayName (files[i]) == presetName)
             current = i; // the last match counts
 
-    int target = direction > 0 ? 0 : count - 1;
-    if (current >= 0)
-        target = (current + direction + count) % count;
-    return loadPresetFile (files[target]);
+    // Past files that cannot be read, to the next one that can; the first one passed is named.
+    // The current file itself is loaded again only when it is the only one.
+    int target = current >= 0 ? (current + direction + count) % count : (direction > 0 ? 0 : count - 1);
+    const int candidates = current >= 0 && count > 1 ? count - 1 : count;
+    juce::String passed;
+    for (int tried = 0; tried < candidates; ++tried, target = (target + direction + count) % count)
+    {
+        if (const auto state = PresetText::read (files[target]))
+        {
+            const auto loaded = applyPreset (files[target], *state);
+            return passed.isEmpty() ? loaded : passed;
+        }
+        if (passed.isEmpty())
+            passed = unreadable (files[target]);
+    }
+    return passed;
+}
+
+void PresetBrowser::followHostStates (int restores)
+{
+    if (restores == seenHostStateRestores)
+        return;
+    seenHostStateRestores = restores;
+    presetName = "HOST STATE";
 }
 
 juce::File PresetBrowser::saveDialogStartFile()

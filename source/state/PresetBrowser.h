@@ -30,9 +30,9 @@ public:
     PresetBrowser (KR417Processor& processorToDrive, const juce::File& presetFolder);
 
     Menu buildMenu();
-    // Nothing shown for a file that does not parse; "PRESET NOT FOUND" when it is gone.
+    // "NAME  UNREADABLE" for a file that holds no preset; "PRESET NOT FOUND" when it is gone.
     juce::String loadPresetFile (const juce::File& file);
-    // -1 previous, +1 next; wraps at both ends.
+    // -1 previous, +1 next; wraps at both ends, and steps past files that hold no preset.
     juce::String stepPreset (int direction);
 
     // Where the save dialog starts: "MyPatch.kr417preset" in the preset folder.
@@ -46,13 +46,19 @@ public:
     // therefore did not ask about: "Bass" chosen where "Bass.kr417preset" exists.
     static bool replacesAnotherFile (const juce::File& chosen);
 
+    // After a host restored a state (restores: the processor's count of them), the name is
+    // "HOST STATE": no preset name fits a sound the host brought.
+    void followHostStates (int restores);
+
     // The name on the LCD; the editor starts with the default preset's name.
     juce::String presetName { "303 Subtle Acc" };
 
 private:
     juce::File createdFolder() const;
+    juce::String applyPreset (const juce::File& file, const juce::XmlElement& state);
     juce::Array<juce::File> listFiles() const;
 
     KR417Processor& processor;
     std::optional<juce::File> folderOverride;
+    int seenHostStateRestores = 0;
 };

@@ -4,6 +4,8 @@
 #include "state/FactoryArchive.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace PresetLibrary
 {
@@ -19,9 +21,29 @@ juce::File presetFolderIn (const juce::File& documents)
     return base.getChildFile (folderName);
 }
 
+namespace
+{
+// XDG_DOCUMENTS_DIR as the environment gives it, when it names an absolute folder other than
+// the root and the kernel's own trees; the framework reads only ~/.config/user-dirs.dirs.
+std::optional<juce::File> documentsFromEnvironment()
+{
+    const char* value = std::getenv ("XDG_DOCUMENTS_DIR");
+    if (value == nullptr || *value != '/')
+        return std::nullopt;
+    const auto folder = juce::File ("/").getChildFile (juce::String::fromUTF8 (value + 1)); // "." and ".." resolved
+    for (const auto* kernel : { "/proc", "/sys" })
+        if (folder == juce::File (kernel) || folder.isAChildOf (juce::File (kernel)))
+            return std::nullopt;
+    if (folder == juce::File ("/"))
+        return std::nullopt;
+    return folder;
+}
+} // namespace
+
 juce::File presetFolder()
 {
-    return presetFolderIn (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    return presetFolderIn (documentsFromEnvironment().value_or (
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)));
 }
 
 juce::File createdPresetFolder()
@@ -34,8 +56,15 @@ juce::File createdPresetFolder()
 juce::Array<juce::File> listPresetFiles (const juce::File& folder)
 {
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + fileExtension);
+    // Letter case ignored, then the exact name: names that differ only in case keep their order
+    // whatever order the folder lists them in, so a host's program number keeps its sound.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+               {
+                   const auto& x = a.getFullPathName();
+                   const auto& y = b.getFullPathName();
+                   const int ignoringCase = x.compareIgnoreCase (y);
+                   return ignoringCase != 0 ? ignoringCase < 0 : x.compare (y) < 0;
+               });
     return files;
 }
 

@@ -13,7 +13,9 @@ inline const juce::String fileExtension { ".kr417preset" };
 inline const juce::String folderName { "KR-417 Presets" };
 inline const juce::String defaultPresetFileName { "303 Subtle Acc.kr417preset" };
 
-// "KR-417 Presets" in the user's documents folder. When the system reports no documents
+// "KR-417 Presets" in the user's documents folder: XDG_DOCUMENTS_DIR from the environment when
+// it names an absolute folder (never the root, /proc or /sys), otherwise the one the framework
+// reports (from ~/.config/user-dirs.dirs, or ~/Documents). When the system reports no documents
 // folder, the per-user application data folder takes its place (see folderFallback).
 juce::File presetFolder();
 juce::File presetFolderIn (const juce::File& documents);

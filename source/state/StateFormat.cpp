@@ -1,5 +1,6 @@
 #include "core/KR417Processor.h"
 #include "core/ParameterLayout.h"
+#include "state/BanksAttribute.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,24 +16,6 @@ const juce::Identifier valueAttribute { "value" };
 juce::String encodeBanks (const PatternExchange::Blob& blob)
 {
     return juce::Base64::toBase64 (blob.data(), blob.size());
-}
-
-// Anything but standard Base64 of exactly one whole blob is refused, so a damaged state can
-// never leave the patterns half-loaded.
-std::optional<PatternExchange::Blob> decodeBanks (const juce::XmlElement& state)
-{
-    if (! state.hasAttribute (banksAttribute))
-        return std::nullopt;
-
-    juce::MemoryOutputStream decoded;
-    if (! juce::Base64::convertFromBase64 (decoded, state.getStringAttribute (banksAttribute)))
-        return std::nullopt;
-    if (decoded.getDataSize() != kr417::PatternBanks::blobSize)
-        return std::nullopt;
-
-    PatternExchange::Blob blob {};
-    std::memcpy (blob.data(), decoded.getData(), blob.size());
-    return blob;
 }
 
 // A value as the parameter tree reads it: the framework's parser takes "nan" and "inf" too.
@@ -54,6 +37,22 @@ juce::ValueTree parameterTreeFrom (const juce::XmlElement& state)
     return tree;
 }
 } // namespace
+
+std::optional<PatternExchange::Blob> decodeBanksAttribute (const juce::XmlElement& state)
+{
+    if (! state.hasAttribute (banksAttribute))
+        return std::nullopt;
+
+    juce::MemoryOutputStream decoded;
+    if (! juce::Base64::convertFromBase64 (decoded, state.getStringAttribute (banksAttribute)))
+        return std::nullopt;
+    if (decoded.getDataSize() != kr417::PatternBanks::blobSize)
+        return std::nullopt;
+
+    PatternExchange::Blob blob {};
+    std::memcpy (blob.data(), decoded.getData(), blob.size());
+    return blob;
+}
 
 std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 {
@@ -102,7 +101,7 @@ void KR417Processor::applyState (const juce::XmlElement& state)
             if (auto* parameter = parameters.getParameter (id))
                 parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
-    if (const auto blob = decodeBanks (state))
+    if (const auto blob = decodeBanksAttribute (state))
         replacePatterns (*blob);
     stateRestored.exchange (true);
     sequencerMidi.requestAllNotesOff(); // a receiver must not keep a note of the sound replaced

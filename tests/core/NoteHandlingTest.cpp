@@ -142,3 +142,31 @@ TEST (NoteHandling, OnScreenKeyboardNotesPlayInTheNextBlock)
     h.render (32);
     EXPECT_FALSE (h.processor.voices[static_cast<size_t> (v)].active);
 }
+
+// Clicks on the on-screen keyboard while no block runs (a suspended track, no audio device yet)
+// overflow the queue to the audio thread; once blocks run again no key may keep sounding.
+TEST (NoteHandling, KeyboardClicksWithoutBlocksLeaveNoNoteHanging)
+{
+    for (const int clicks : { 127, 128, 200, 1000 })
+    {
+        SCOPED_TRACE (clicks);
+        LiveNotes h (true);
+        h.set ("env_r", 0.0f);
+        h.set ("grit", 0.0f);
+        h.set ("fx_on", 0.0f);
+        for (int i = 0; i < clicks; ++i)
+        {
+            h.processor.keyboardState.noteOn (1, 36 + i % 36, 0.9f);
+            h.processor.keyboardState.allNotesOff (1); // the mouse release
+        }
+        for (int block = 0; block < 8; ++block)
+            h.render (512);
+        h.render (48000);
+        for (int v = 0; v < KR417Processor::numVoices; ++v)
+        {
+            EXPECT_FALSE (h.processor.voices[static_cast<size_t> (v)].active) << "voice " << v;
+            EXPECT_EQ (h.processor.voiceNotes[static_cast<size_t> (v)].load(), -1) << "voice " << v;
+        }
+        EXPECT_LT (h.render (512).getMagnitude (0, 0, 512), 1.0e-4f);
+    }
+}

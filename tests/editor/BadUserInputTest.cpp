@@ -284,7 +284,7 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
 
     dragGrabMidi();
     EXPECT_EQ (editor.lcdMessage, juce::String (c.drag));
-    const auto dragFile = temporary.folder.getChildFile ("kr417_pattern.mid");
+    const auto dragFile = kr417::patternMidiDragFile();
     const bool dragWanted = juce::String (c.drag) == dragged;
     ASSERT_EQ (editor.drags.size(), dragWanted ? 1u : 0u);
     if (dragWanted)
@@ -366,13 +366,10 @@ TEST_F (BadUserInput, AFirstStartOnAFullDiskLeavesOnlyWholePresets)
 // test for the three, so no other test process shares the system folder's file with it.
 TEST_F (BadUserInput, ATemporaryFolderThatIsNoFolderFallsBackToTheSystems)
 {
-    const juce::File systemDragFile ("/tmp/kr417_pattern.mid"), rootDragFile ("/kr417_pattern.mid");
+    const juce::File systemDragFile ("/tmp/kr417-" + juce::String (static_cast<juce::int64> (::geteuid()))
+                                     + "/kr417_pattern.mid");
+    const juce::File rootDragFile ("/kr417_pattern.mid");
     const bool systemFileExisted = systemDragFile.exists(), rootFileExisted = rootDragFile.exists();
-    struct stat owner {};
-    if (systemFileExisted && ::stat (systemDragFile.getFullPathName().toRawUTF8(), &owner) == 0 && ::geteuid() != 0
-        && owner.st_uid != ::geteuid())
-        GTEST_SKIP() << systemDragFile.getFullPathName() << " belongs to another user, and the shared folder lets "
-                     << "no one else replace it";
     const auto aFile = home.folder.getChildFile ("a file");
     ASSERT_TRUE (aFile.replaceWithText ("not a folder"));
 

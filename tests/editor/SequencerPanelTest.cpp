@@ -121,7 +121,7 @@ protected:
         folder.deleteRecursively();
     }
 
-    juce::File dragFile() const { return folder.getChildFile ("kr417_pattern.mid"); }
+    juce::File dragFile() const { return kr417::patternMidiDragFile(); }
 
     const juce::File folder { juce::File::createTempFile ("grab-midi") };
     juce::String previousTemporary;

@@ -225,3 +225,25 @@ TEST (FileSafety, AReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ (info.st_mode & 07777, 0444u);
     EXPECT_EQ (scratch.names(), std::vector<juce::String> { "kept.kr417preset" });
 }
+
+// Every name the file system takes can be written, every time: the temporary file beside the
+// target has a short name of its own, whatever the target's name and length.
+TEST (FileSafety, NamesUpToTheFileSystemsLimitAreWritten)
+{
+    Scratch scratch;
+    const juce::String text ("a preset");
+    for (const int length : { 1, 200, 233, 234, 240, 255 })
+    {
+        SCOPED_TRACE (length);
+        const auto name = juce::String::repeatedString ("n", length - 1) + "x";
+        const auto target = scratch.folder.getChildFile (name);
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            const auto result = CheckedFileWriter::writeFile (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        }
+        EXPECT_EQ (target.loadFileAsString(), text);
+        EXPECT_EQ (scratch.names(), std::vector<juce::String> { name });
+        target.deleteFile();
+    }
+}

@@ -105,7 +105,7 @@ TEST_P (HostileFiles, TheEditorsPresetLoadChangesNothing)
     const auto before = processor.createStateXml();
     PresetBrowser browser (processor, home.presetFolder());
 
-    EXPECT_TRUE (browser.loadPresetFile (file).isEmpty());
+    EXPECT_TRUE (browser.loadPresetFile (file).endsWith ("  UNREADABLE")); // said, nothing loaded
     EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false));
 }
 

@@ -142,7 +142,44 @@ TEST_F (BrowserFixture, MenuOffersSavingThenEveryFileWithTheCurrentOneTicked)
     EXPECT_FALSE (menu.fileForResult (102).has_value());
 }
 
-TEST_F (BrowserFixture, LoadingAFileThatIsNoWholePresetChangesAndShowsNothing)
+// The arrows step past a file that cannot be read, to the next one that can, and say which
+// one they passed; from the only readable file they find none and keep the sound.
+TEST_F (BrowserFixture, TheArrowsStepPastAnUnreadableFileAndSaySo)
+{
+    addPreset ("A", 1.0f);
+    addPreset ("C", 3.0f);
+    folder.getChildFile ("B.kr417preset").create(); // empty
+
+    const struct
+    {
+        const char* from;
+        int direction;
+        const char* message;
+        const char* name;
+        float volume;
+    } steps[] = {
+        { "A", +1, "B  UNREADABLE", "C", 3.0f },
+        { "C", -1, "B  UNREADABLE", "A", 1.0f },
+        { "C", +1, "LOADED  A", "A", 1.0f },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.from) + (step.direction > 0 ? " next" : " previous"));
+        browser.presetName = step.from;
+        EXPECT_EQ (browser.stepPreset (step.direction), step.message);
+        EXPECT_EQ (browser.presetName, step.name);
+        EXPECT_FLOAT_EQ (volume(), step.volume);
+    }
+
+    folder.getChildFile ("C.kr417preset").replaceWithText ("not a preset");
+    browser.presetName = "A";
+    const auto before = processor.createStateXml();
+    EXPECT_EQ (browser.stepPreset (+1), "B  UNREADABLE");
+    EXPECT_EQ (browser.presetName, "A");
+    EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false));
+}
+
+TEST_F (BrowserFixture, LoadingAFileThatIsNoWholePresetChangesNothingAndSaysSo)
 {
     addPreset ("Whole", 3.0f);
     const auto whole = folder.getChildFile ("Whole.kr417preset").loadFileAsString();
@@ -157,7 +194,7 @@ TEST_F (BrowserFixture, LoadingAFileThatIsNoWholePresetChangesAndShowsNothing)
     for (const auto& text : damaged)
     {
         file.replaceWithText (text);
-        EXPECT_EQ (browser.loadPresetFile (file), "") << text;
+        EXPECT_EQ (browser.loadPresetFile (file), "DAMAGED  UNREADABLE") << text;
         EXPECT_EQ (browser.presetName, "303 Subtle Acc");
         EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false)) << text;
     }

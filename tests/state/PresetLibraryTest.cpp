@@ -33,6 +33,38 @@ TEST (PresetLibrary, ListsPresetFilesOnlySortedIgnoringLetterCase)
                juce::StringArray ({ "a.kr417preset", "B.kr417preset", "c.kr417preset" }));
 }
 
+// Names that differ only in letter case keep their order, by the exact name, whatever order the
+// folder lists them in and whatever else it holds: a host's program number keeps its sound.
+TEST (PresetLibrary, NamesDifferingOnlyInCaseKeepTheirOrder)
+{
+    const std::vector<std::vector<const char*>> creationOrders {
+        { "CaseBass", "casebass" },
+        { "casebass", "CaseBass" },
+        { "casebass", "zz", "CaseBass", "aa" },
+        { "aa", "CaseBass", "CASEBASS", "casebass", "bb", "cASEBASS" },
+    };
+    for (const auto& order : creationOrders)
+    {
+        TemporaryHome home;
+        const auto folder = home.folder.getChildFile ("presets");
+        juce::StringArray cased;
+        for (const auto* name : order)
+        {
+            folder.getChildFile (juce::String (name) + ".kr417preset").create();
+            if (juce::String (name).equalsIgnoreCase ("casebass"))
+                cased.add (juce::String (name) + ".kr417preset");
+        }
+        cased.sort (false); // by the exact name
+
+        juce::StringArray listed;
+        for (const auto& name : namesOf (PresetLibrary::listPresetFiles (folder)))
+            if (name.startsWithIgnoreCase ("casebass"))
+                listed.add (name);
+        EXPECT_EQ (listed.joinIntoString (" "), cased.joinIntoString (" "))
+            << "created in the order " << juce::StringArray (order.data(), static_cast<int> (order.size())).joinIntoString (" ");
+    }
+}
+
 TEST (PresetLibrary, ListsNothingWhereNoFolderCanBe)
 {
     TemporaryHome home;
@@ -58,6 +90,38 @@ TEST (PresetLibrary, DisplayNameIsTheFileNameUpToItsLastDot)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     for (const auto& c : cases)
         EXPECT_EQ (PresetLibrary::presetDisplayName (folder.getChildFile (c.fileName)), c.displayName) << c.fileName;
+}
+
+// XDG_DOCUMENTS_DIR in the environment names the documents folder when it is an absolute folder
+// other than the root, /proc or /sys; any other value leaves the usual one.
+TEST (PresetLibrary, DocumentsFolderFollowsXdgDocumentsDirInTheEnvironment)
+{
+    TemporaryHome home;
+    const auto chosen = home.folder.getChildFile ("My Docs");
+    const struct
+    {
+        juce::String value;
+        bool honoured;
+    } cases[] {
+        { chosen.getFullPathName(), true },   { chosen.getFullPathName() + "/", true },
+        { "relative/docs", false },           { "", false },
+        { "/", false },                       { "//", false },
+        { "/proc", false },                   { "/proc/self/cwd", false },
+        { "/sys", false },                    { "/sys/kernel", false },
+        { "/./proc", false },                 { "/tmp/../sys", false },
+    };
+    const char* previous = std::getenv ("XDG_DOCUMENTS_DIR");
+    const juce::String kept = previous != nullptr ? previous : "";
+    for (const auto& c : cases)
+    {
+        ::setenv ("XDG_DOCUMENTS_DIR", c.value.toRawUTF8(), 1);
+        EXPECT_EQ (PresetLibrary::presetFolder(), c.honoured ? chosen.getChildFile ("KR-417 Presets") : home.presetFolder())
+            << c.value;
+    }
+    if (previous != nullptr)
+        ::setenv ("XDG_DOCUMENTS_DIR", kept.toRawUTF8(), 1);
+    else
+        ::unsetenv ("XDG_DOCUMENTS_DIR");
 }
 
 TEST (PresetLibrary, FolderIsInTheDocumentsFolderOrElseInTheUsersApplicationData)

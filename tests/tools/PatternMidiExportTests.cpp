@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -78,11 +80,6 @@ TEST_F (ExportFixture, ReportsAFileThatCannotBeWritten)
     EXPECT_FALSE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), folder.getChildFile ("missing").getChildFile ("p.mid")));
 }
 
-TEST (PatternMidiExport, DragFileIsTheFixedNameInTheTemporaryFolder)
-{
-    EXPECT_EQ (kr417::patternMidiDragFile(),
-               juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kr417_pattern.mid"));
-}
 
 // What someone may have left at the drag file's name in a shared temporary folder. Whatever it
 // is, the name afterwards holds a new regular file with the pattern, and nothing it pointed to
@@ -137,4 +134,154 @@ TEST_F (ExportFixture, DragFileBehindAFolderWithContentsIsNotWritten)
     EXPECT_FALSE (kr417::writePatternMidiDragFile (h.processor.currentPatternNotes(), target));
     EXPECT_TRUE (target.getChildFile ("keep").existsAsFile());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+namespace
+{
+// A temporary folder shared by all users, as /tmp is: writable by everyone, sticky.
+struct SharedTemporaryFolder
+{
+    SharedTemporaryFolder()
+    {
+        folder.createDirectory();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 01777);
+        if (const char* previousValue = ::getenv ("TMPDIR"))
+            previous = previousValue;
+        ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~SharedTemporaryFolder()
+    {
+        if (previous.isEmpty())
+            ::unsetenv ("TMPDIR");
+        else
+            ::setenv ("TMPDIR", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    const juce::File folder { juce::File ("/tmp").getNonexistentChildFile ("kr417-shared-tmp", "", false) };
+    juce::String previous;
+};
+
+// A folder (not a link) of this user's that no one else may enter.
+bool isPrivateFolder (const juce::File& folder)
+{
+    struct stat info {};
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+constexpr uid_t secondUser = 65534; // "nobody"
+
+struct PlantedFolderCase
+{
+    const char* name;
+    bool needsRoot;
+    void (*plant) (const juce::File& at, const juce::File& elsewhere);
+};
+
+void PrintTo (const PlantedFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class DragFolderTest : public ExportFixture, public ::testing::WithParamInterface<PlantedFolderCase>
+{
+};
+} // namespace
+
+// The drag file lies in a folder of the user's own inside the temporary folder, also when
+// something already stands at that folder's name; nothing planted there is used or touched.
+TEST_P (DragFolderTest, TheDragFileLivesInAPrivateFolder)
+{
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant a folder as a second user";
+    SharedTemporaryFolder shared;
+    const auto usual = kr417::patternMidiDragFile().getParentDirectory();
+    ASSERT_TRUE (usual.isAChildOf (shared.folder));
+    usual.deleteRecursively();
+    const auto elsewhere = folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    GetParam().plant (usual, elsewhere);
+
+    const auto file = kr417::patternMidiDragFile();
+    EXPECT_TRUE (file.isAChildOf (shared.folder));
+    EXPECT_TRUE (isPrivateFolder (file.getParentDirectory())) << file.getFullPathName();
+    ASSERT_TRUE (kr417::writePatternMidiDragFile (h.processor.currentPatternNotes(), file));
+    EXPECT_EQ (readExportedNotes (file), patternfixture::expectedNotes());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Planted, DragFolderTest,
+    ::testing::Values (
+        PlantedFolderCase { "nothing", false, [] (const juce::File&, const juce::File&) {} },
+        PlantedFolderCase { "a_file", false, [] (const juce::File& at, const juce::File&) { at.replaceWithText ("x"); } },
+        PlantedFolderCase { "a_link_to_a_folder", false, [] (const juce::File& at, const juce::File& elsewhere)
+                            { elsewhere.createSymbolicLink (at, true); } },
+        PlantedFolderCase { "a_folder_open_to_all", false, [] (const juce::File& at, const juce::File&)
+                            {
+                                at.createDirectory();
+                                ::chmod (at.getFullPathName().toRawUTF8(), 0777);
+                            } },
+        PlantedFolderCase { "another_users_folder", true, [] (const juce::File& at, const juce::File&)
+                            {
+                                at.createDirectory();
+                                ::chmod (at.getFullPathName().toRawUTF8(), 0700);
+                                if (::chown (at.getFullPathName().toRawUTF8(), secondUser, secondUser) != 0)
+                                    ADD_FAILURE() << "chown";
+                            } }));
+
+// A drag file made read-only by its user is refused, not replaced, as every other write is.
+TEST_F (ExportFixture, AReadOnlyDragFileIsKept)
+{
+    SharedTemporaryFolder shared;
+    const auto file = kr417::patternMidiDragFile();
+    ASSERT_TRUE (file.replaceWithText ("pinned"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+    EXPECT_FALSE (kr417::writePatternMidiDragFile (h.processor.currentPatternNotes(), file));
+    EXPECT_EQ (file.loadFileAsString(), "pinned");
+}
+
+// Two users drag in turn through one shared temporary folder: neither fails, and neither
+// touches the other's file. The second user is a child process that takes another user id.
+TEST_F (ExportFixture, TwoUsersDragsNeverMeet)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user (" << secondUser << ")";
+    SharedTemporaryFolder shared;
+    const auto notes = h.processor.currentPatternNotes();
+    const auto expected = kr417::patternMidiBytes (notes);
+
+    const auto secondUserDrags = [&]
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            const bool written = ::setgid (secondUser) == 0 && ::setuid (secondUser) == 0
+                              && kr417::writePatternMidiDragFile (notes, kr417::patternMidiDragFile()).wasOk();
+            ::_exit (written ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid (child, &status, 0);
+        return status;
+    };
+    const auto filesOfTheSecondUser = [&]
+    {
+        std::vector<juce::File> found;
+        for (const auto& f : shared.folder.findChildFiles (juce::File::findFiles, true, "*"))
+        {
+            struct stat info {};
+            if (::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid == secondUser)
+                found.push_back (f);
+        }
+        return found;
+    };
+
+    EXPECT_EQ (secondUserDrags(), 0);
+    ASSERT_TRUE (kr417::writePatternMidiDragFile (notes, kr417::patternMidiDragFile()));
+    const auto theirs = filesOfTheSecondUser();
+    ASSERT_EQ (theirs.size(), 1u) << "root's drag replaced the second user's file";
+    juce::MemoryBlock bytes;
+    theirs[0].loadFileAsData (bytes);
+    EXPECT_EQ (bytes, expected);
+
+    EXPECT_EQ (secondUserDrags(), 0) << "root's drag file stopped the second user's drag";
+    EXPECT_EQ (filesOfTheSecondUser().size(), 1u);
 }

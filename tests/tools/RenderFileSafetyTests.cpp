@@ -338,7 +338,7 @@ juce::File waitForTemporaryFile (const juce::File& folder, juce::int64 size)
 {
     for (int attempt = 0; attempt < 6000; ++attempt)
     {
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".out.wav.tmp-*"))
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".kr417-*.tmp"))
             if (file.getSize() > size)
                 return file;
         juce::Thread::sleep (10);

@@ -4,6 +4,8 @@
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -206,4 +208,78 @@ TEST (RenderPresets, SetTakesTheNumbersPresetFilesHoldAndEasyChoiceNames)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     for (const auto& a : numericAssignments)
         EXPECT_FLOAT_EQ (valueIn (scratch / "out.kr417preset", a.id), a.value) << a.set;
+}
+
+// A state file whose patterns are not one whole blob plays with its parameters and the
+// start-up patterns, as the instrument does, and the user is told that its patterns were left.
+TEST (RenderStateFile, PatternsThatAreNotWholeAreReportedOnStandardError)
+{
+    const struct
+    {
+        const char* name;
+        int trimBytes; // from the decoded blob; -1: no "banks" at all
+        bool reported;
+    } cases[] { { "whole", 0, false }, { "one byte short", 1, true }, { "no banks", -1, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScratchFolder scratch;
+        auto state = factoryPreset ("Bubblin");
+        juce::MemoryOutputStream blob;
+        ASSERT_TRUE (juce::Base64::convertFromBase64 (blob, state->getStringAttribute ("banks")));
+        if (c.trimBytes < 0)
+            state->removeAttribute ("banks");
+        else
+            state->setAttribute ("banks", juce::Base64::toBase64 (blob.getData(), blob.getDataSize() - static_cast<size_t> (c.trimBytes)));
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary (*state, bytes);
+        ASSERT_TRUE ((scratch / "sound.state").replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto result = scratch.render ({ "--state", scratch.path ("sound.state"), "--seconds", "0.05", "-o",
+                                              scratch.path ("out.wav") });
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.output.contains ("patterns were not loaded"), c.reported) << result.output;
+    }
+}
+
+// Names are listed escaped (a control character as \xNN, a backslash doubled), one line each,
+// so that no name reaches the terminal as a command or breaks the table; --preset takes the
+// name in the form the listing shows.
+TEST (RenderPresets, ListingEscapesNamesThatPresetTakesBack)
+{
+    ScratchFolder scratch;
+    const auto folder = scratch.presetFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const struct
+    {
+        const char* name;
+        const char* shown;
+    } names[] {
+        { "red\x1b[31malert", "red\\x1b[31malert" },
+        { "two\nlines", "two\\x0alines" },
+        { "tab\there", "tab\\x09here" },
+        { "back\\slash", "back\\\\slash" },
+    };
+    for (size_t i = 0; i < std::size (names); ++i)
+        writeBubblinWithVolume (folder.getChildFile (juce::String (names[i].name) + PresetLibrary::fileExtension),
+                                2.0f + static_cast<float> (i));
+
+    const auto listing = scratch.render ({ "--list-presets" });
+    ASSERT_EQ (listing.exitCode, 0) << listing.output;
+    EXPECT_FALSE (listing.output.containsChar ('\x1b'));
+    EXPECT_FALSE (listing.output.containsChar ('\t'));
+    const auto lines = juce::StringArray::fromLines (listing.output.trimEnd());
+    EXPECT_EQ (lines.size(), 2 + static_cast<int> (std::size (names)) + FactoryArchive::presetNames().size())
+        << listing.output;
+
+    for (size_t i = 0; i < std::size (names); ++i)
+    {
+        SCOPED_TRACE (names[i].shown);
+        EXPECT_TRUE (listing.output.contains (juce::String ("  ") + names[i].shown + "  ")) << listing.output;
+        const auto copy = scratch.path ("copy.kr417preset");
+        const auto loaded = scratch.render ({ "--preset", names[i].shown, "--save-preset", copy });
+        ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+        EXPECT_FLOAT_EQ (valueIn (juce::File (copy), "volume"), 2.0f + static_cast<float> (i));
+        juce::File (copy).deleteFile();
+    }
 }

@@ -1,3 +1,4 @@
+#include "RenderSummary.h"
 #include "SignalStats.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +55,37 @@ TEST (SignalStats, DecibelsOfFullScaleHalfAndSilence)
     EXPECT_DOUBLE_EQ (SignalStats::toDecibels (1.0), 0.0);
     EXPECT_NEAR (SignalStats::toDecibels (0.5), -6.0206, 1e-4);
     EXPECT_DOUBLE_EQ (SignalStats::toDecibels (0.0), -200.0);
+}
+
+// Samples beyond full scale are counted on every channel, and the summary says so: a 16- or
+// 24-bit file clips them, a float file holds them above 1.0. A render without any says nothing.
+TEST (SignalStats, TheSummarySaysHowManySamplesClipped)
+{
+    SignalStats loud;
+    loud.add (blockOf ({ 0.5f, 1.25f, -1.0f }, { -1.5f, 0.99f, 1.0001f }), 3);
+    SignalStats clean;
+    clean.add (blockOf ({ 0.5f, 1.0f, -1.0f }, { -0.5f, 0.99f, 0.0f }), 3);
+    const RenderPlan plan;
+    const juce::File output ("/tmp/out.wav");
+
+    const struct
+    {
+        const SignalStats& stats;
+        int bits;
+        const char* says; // empty: nothing about clipping
+    } cases[] {
+        { loud, 16, "3 samples clipped at full scale" },
+        { loud, 24, "3 samples clipped at full scale" },
+        { loud, 32, "3 samples above full scale" },
+        { clean, 16, "" },
+        { clean, 32, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto summary = describeRender (output, plan, c.bits, c.stats, 1.0);
+        if (*c.says != 0)
+            EXPECT_TRUE (summary.contains (c.says)) << summary;
+        else
+            EXPECT_FALSE (summary.contains ("full scale")) << summary;
+    }
 }

@@ -1,5 +1,7 @@
 #include "MidiInput.h"
 
+#include "MidiSysexFilter.h"
+
 #include "state/BoundedInput.h"
 
 #include <algorithm>
@@ -43,7 +45,11 @@ juce::Result MidiInput::load (const juce::File& file, double bpm, double sampleR
 
 juce::Result MidiInput::read (const void* data, size_t size, double bpm, double sampleRate)
 {
-    juce::MemoryInputStream stream (data, size, false);
+    juce::String damage;
+    const auto withoutSysex = MidiSysexFilter::withoutSysex (data, size, damage);
+    if (! withoutSysex)
+        return juce::Result::fail (damage);
+    juce::MemoryInputStream stream (*withoutSysex, false);
 
     juce::MidiFile midi;
     if (! midi.readFrom (stream, false))

@@ -1,5 +1,7 @@
 #include "PresetListing.h"
 
+#include "NameEscaping.h"
+
 #include "state/BoundedInput.h"
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
@@ -61,7 +63,7 @@ juce::String listPresets()
         auto note = noteFor (files[i], name, factoryNames);
         if (i >= programCount)
             note << "; past program " << (programCount - 1) << ", so no host reaches it";
-        entries.push_back ({ i < programCount ? juce::String (i) : "-", name, note });
+        entries.push_back ({ i < programCount ? juce::String (i) : "-", NameEscaping::escaped (name), note });
     }
     for (const auto& name : factoryNames)
         if (! namesInFolder.contains (name))
@@ -72,7 +74,7 @@ juce::String listPresets()
         nameWidth = std::max (nameWidth, entry.name.length());
 
     juce::String text;
-    text << "preset folder: " << folder.getFullPathName() << "\n"
+    text << "preset folder: " << NameEscaping::escaped (folder.getFullPathName()) << "\n"
          << "program  " << juce::String ("name").paddedRight (' ', nameWidth + 2) << "kind\n";
     for (const auto& entry : entries)
         text << entry.program.paddedLeft (' ', 7) << "  " << entry.name.paddedRight (' ', nameWidth + 2) << entry.note

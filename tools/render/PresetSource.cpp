@@ -1,5 +1,7 @@
 #include "PresetSource.h"
 
+#include "NameEscaping.h"
+
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
@@ -11,12 +13,15 @@ juce::File pathArgument (const juce::String& text)
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
 }
 
-// The first file in program order whose name is this one; none when there is none.
+// The first file in program order whose name is this one, as typed or in the escaped form the
+// listing prints; none when there is none.
 juce::File presetFolderFile (const juce::String& name)
 {
-    for (const auto& file : PresetLibrary::listPresetFiles (PresetLibrary::presetFolder()))
-        if (PresetLibrary::presetDisplayName (file) == name)
-            return file;
+    const auto files = PresetLibrary::listPresetFiles (PresetLibrary::presetFolder());
+    for (const auto& wanted : { name, NameEscaping::unescaped (name) })
+        for (const auto& file : files)
+            if (PresetLibrary::presetDisplayName (file) == wanted)
+                return file;
     return {};
 }
 

@@ -4,7 +4,8 @@
 #include "SignalStats.h"
 
 // The line printed when a render is done: where it went, its length and format, its peak and
-// RMS level, how fast it rendered, and the seed that repeats it.
+// RMS level, how fast it rendered, the seed that repeats it, and how many samples went beyond
+// full scale when any did.
 juce::String describeRender (const juce::File& output, const RenderPlan& plan, int bits, const SignalStats& stats,
                              double wallSeconds);
 

@@ -18,6 +18,8 @@ void SignalStats::add (const juce::AudioBuffer<float>& buffer, int numSamples)
                 continue;
             }
             peakLevel = std::max (peakLevel, std::abs (x));
+            if (std::abs (x) > 1.0)
+                ++beyondFullScaleSamples;
             sumOfSquares += x * x;
             ++finiteSamples;
         }

@@ -4,7 +4,10 @@
 #include "PresetSource.h"
 
 #include "core/KR417Processor.h"
+#include "state/BanksAttribute.h"
 #include "state/BoundedInput.h"
+
+#include <iostream>
 
 namespace
 {
@@ -17,10 +20,18 @@ juce::Result applyStateFile (KR417Processor& processor, const juce::File& file)
                                    + juce::String (BoundedInput::maximumFileBytes) + " bytes");
 
     const auto size = static_cast<int> (data->getSize());
-    if (BoundedInput::readStateBlob (data->getData(), size) == nullptr)
+    const auto state = BoundedInput::readStateBlob (data->getData(), size);
+    if (state == nullptr)
         return juce::Result::fail (file.getFullPathName().quoted() + " is not a saved KR-417 state");
 
     processor.setStateInformation (data->getData(), size);
+    // The instrument keeps its patterns when a state's are not one whole blob; a user who asked
+    // for this file's sound is told that part of it did not come along.
+    if (! decodeBanksAttribute (*state))
+        std::cerr << "kr417-render: note: " << file.getFullPathName().quoted()
+                  << ": the state file's patterns were not loaded (its \"banks\" is missing or not one whole "
+                     "pattern blob); the start-up patterns play"
+                  << std::endl;
     return juce::Result::ok();
 }
 } // namespace

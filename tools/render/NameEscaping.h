@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Preset names as the listing prints them: a control character becomes \xNN and a backslash is
+// doubled, so that no name reaches a terminal as a command or breaks a line; --preset takes the
+// printed form back.
+namespace NameEscaping
+{
+juce::String escaped (const juce::String& name);
+// The name an escaped form stands for; a backslash that starts no escape stays as it is.
+juce::String unescaped (const juce::String& shown);
+} // namespace NameEscaping
