@@ -22,7 +22,9 @@ void KR417Processor::setStateInformation (const void* data, int sizeInBytes)
         // a program load still waiting for the message thread must not overwrite it.
         pendingProgram.exchange (-1);
         applyState (*state);
-        hostStateRestores.restored();
+        // The standalone application restores its own last sound at start: no host's state.
+        if (wrapperType != wrapperType_Standalone)
+            hostStateRestores.restored();
     }
 }
 

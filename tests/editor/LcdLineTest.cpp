@@ -93,4 +93,37 @@ TEST_F (ProgramChangeTest, EditorOpenedAfterTheChangeAdoptsIt)
     EXPECT_EQ (editor.presetName, processor.programChangeName);
     EXPECT_EQ (editor.lcdMessage, "PC  " + processor.programChangeName.toUpperCase());
 }
+// A host that restores a state (a project, a preset carrying a whole state) replaces the sound:
+// the LCD stops naming the preset loaded before, in an open editor and in one opened later.
+TEST_F (ProgramChangeTest, AStateRestoredByTheHostIsNamedSo)
+{
+    juce::MemoryBlock blob;
+    {
+        KR417Processor other;
+        other.parameters.getParameter ("model")->setValueNotifyingHost (0.0f);
+        other.getStateInformation (blob);
+    }
+    for (const bool openedBefore : { true, false })
+    {
+        SCOPED_TRACE (openedBefore ? "editor open" : "editor opened after");
+        std::unique_ptr<KR417Editor> editor;
+        if (openedBefore)
+            editor = std::make_unique<KR417Editor> (processor);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        if (! openedBefore)
+            editor = std::make_unique<KR417Editor> (processor);
+        editor->timerCallback();
+        EXPECT_EQ (editor->presetName, "HOST STATE");
+        editor->lcdMessageTicks = 0;
+        editor->timerCallback();
+        EXPECT_EQ (editor->presetName, "HOST STATE");
+    }
+
+    // A program change after the restore names its preset again.
+    KR417Editor editor (processor);
+    editor.timerCallback();
+    loadProgram (4);
+    editor.timerCallback();
+    EXPECT_EQ (editor.presetName, "303 Blopper");
+}
 } // namespace
