@@ -17,9 +17,6 @@ constexpr std::array<float, 11> delaySyncBeats { 0.125f, 1.0f / 6.0f, 0.25f, 1.0
 constexpr double fallbackTempo = 120.0;
 constexpr double longestDelaySeconds = 1.9;
 constexpr float activeThreshold = 0.001f; // below this a stage is treated as off
-// A delay mix below this lets less than 1e-11 of the delay's output through (it holds at most
-// 1 / (1 - 0.85) of a full-scale input).
-constexpr float inaudibleDelayMix = 1.0e-12f;
 // Twice the longest way through the reverb's combs and all-passes (about 73 ms): an output that
 // stayed quiet for that long, with a quiet input, leaves nothing but quiet in its memory.
 constexpr double reverbSettleSeconds = 0.15;
@@ -141,7 +138,7 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
 
     const bool atRest = isAtRest (smoothedSaturation, saturationTarget, c) && isAtRest (smoothedFxOn, fxOnTarget, c)
                      && isAtRest (smoothedDelayMix, delayMixTarget, c) && isAtRest (smoothedFeedback, feedbackTarget, c);
-    if (atRest && skipsQuietWork && delayMayRest (on, mono, numSamples))
+    if (atRest && skipsQuietWork && delayMayRest (mono, numSamples))
         passDry (mono, right, numSamples);
     else if (atRest && smoothedDelayMix == 0.0f && smoothedSaturation <= activeThreshold)
         feedDelayOnly (mono, right, numSamples);
@@ -153,12 +150,10 @@ void EffectsChain::process (juce::AudioBuffer<float>& buffer, const EffectsParam
         runReverb (mono, right, numSamples, reverbParameters (parameters, sync, tempo, reverbMix, smoothedFxOn));
 }
 
-bool EffectsChain::delayMayRest (bool on, const float* mono, int numSamples) const
+bool EffectsChain::delayMayRest (const float* mono, int numSamples) const
 {
-    // Switched off, nothing of the delay is heard once its mix has faded out: its memory waits
-    // as it is for the effects to come back, and nothing feeds it meanwhile.
-    if (! on)
-        return smoothedDelayMix < inaudibleDelayMix && smoothedSaturation <= activeThreshold;
+    // Switched off, the delay still takes what is played, so that its echoes come back when the
+    // effects do; on or off, it rests only while nothing feeds it and nothing it holds is audible.
     return isSilent (mono, numSamples) && delayMemory.atLeast (readableDelaySpan());
 }
 

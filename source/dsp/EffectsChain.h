@@ -40,9 +40,9 @@ private:
     void processSmoothed (float* mono, float* right, int numSamples, const SmoothingTargets& targets);
     // The same when nothing moves and everything is dry: only the delay line is fed.
     void feedDelayOnly (float* mono, float* right, int numSamples);
-    // Whether the delay may rest for this block: switched off once its mix has faded out, or
-    // switched on while its input and all the memory it can read are quiet.
-    bool delayMayRest (bool on, const float* mono, int numSamples) const;
+    // Whether the delay may rest for this block: while its input and all the memory it can read
+    // are quiet, switched on or off.
+    bool delayMayRest (const float* mono, int numSamples) const;
     // The delay resting: the signal passes dry and the delay memory stays as it is.
     void passDry (float* mono, float* right, int numSamples);
     // The reverb, or only its dry share while its input and its memory are quiet.

@@ -175,31 +175,22 @@ TEST (EffectsChainFeedback, TheDelayHearsTheSaturatedSignal)
     EXPECT_NEAR (output[960], 0.26f, 1.0e-4f) << "its echo, saturated once";
 }
 
-// Switched off, the delay rests once its mix has faded out: nothing feeds it, and what it
-// held waits for the effects to come back.
-TEST (EffectsChainFeedback, DelayRestsWhileEffectsAreOff)
+TEST (EffectsChainFeedback, DelayKeepsCirculatingWhileEffectsAreOff)
 {
     EffectsChain chain;
-    auto parameters = singleEcho (true, 10.0f); // a whole note at 120 bpm, limited to 1.9 s: 91200 samples
+    auto parameters = singleEcho (false, 10.0f); // 44160 samples at 48 kHz
     parameters.delFb = 10.0f;
-    settle (chain, 48000.0, parameters);
-    render (chain, impulses (1000, { 0 }), parameters); // stored while on, echoes after the fade-out
-
     parameters.fxOn = 0.0f;
-    const auto whileOff = render (chain, impulses (100000, { 50000 }), parameters);
-    EXPECT_EQ (whileOff[50000], 1.0f) << "dry while off";
-    EXPECT_LT (peak (Signal (whileOff.begin() + 1000, whileOff.begin() + 50000), 0), 1.0e-6f) << "no echo heard while off";
+    settle (chain, 48000.0, parameters);
+
+    const auto whileOff = render (chain, impulses (50000, { 0 }), parameters);
+    EXPECT_EQ (whileOff[0], 1.0f) << "dry while off";
+    EXPECT_EQ (whileOff[44160], 0.0f) << "the echo is not heard while off";
 
     parameters.fxOn = 1.0f;
-    const auto afterOn = render (chain, Signal (200000, 0.0f), parameters);
-    // The echo of the impulse from before the switch arrives at full height, its repeats at
-    // 0.85 and below; the impulse sent while off never echoes.
-    std::vector<size_t> fullEchoes;
-    for (size_t n = 0; n < afterOn.size(); ++n)
-        if (afterOn[n] > 0.95f)
-            fullEchoes.push_back (n);
-    ASSERT_EQ (fullEchoes.size(), 1u);
-    EXPECT_NEAR (afterOn[fullEchoes[0] + 91200], 0.85f, 1.0e-3f);
+    const auto afterOn = render (chain, Signal (100000, 0.0f), parameters);
+    EXPECT_NEAR (afterOn[88320 - 50000], 0.85f, 1.0e-3f);
+    EXPECT_NEAR (afterOn[132480 - 50000], 0.85f * 0.85f, 1.0e-3f);
 }
 
 //==============================================================================
@@ -223,8 +214,6 @@ TEST_P (EffectsChainSwitchFade, DelayMixFollowsTenMillisecondSmoothing)
     EffectsChain chain;
     auto parameters = singleEcho (true, 0.0f);
     parameters.fxOn = c.switchOn ? 0.0f : 1.0f;
-    // Here the delay is fed while off, as it was before it learnt to rest, to show the fade alone.
-    chain.setSkipsQuietWork (false);
     settle (chain, c.sampleRate, parameters, bpm);
 
     const std::vector<double> milliseconds { 0.0, 5.0, 10.0, 20.0, 40.0, 70.0 };
