@@ -83,7 +83,15 @@ std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 
 void KR417Processor::applyState (const juce::XmlElement& state)
 {
-    const auto tree = parameterTreeFrom (state);
+    auto tree = parameterTreeFrom (state);
+    // A parameter added after the state was saved takes its default, not the current value.
+    for (const auto* id : laterParameterIds)
+        if (! tree.getChildWithProperty (idAttribute, juce::String (id)).isValid())
+            if (auto* parameter = parameters.getParameter (id))
+                tree.appendChild (juce::ValueTree ("PARAM", {
+                                      { idAttribute, juce::String (id) },
+                                      { valueAttribute, parameter->convertFrom0to1 (parameter->getDefaultValue()) } }),
+                                  nullptr);
     parameters.replaceState (tree);
 
     // replaceState skips a parameter whose rounded value already matches, which would keep a
@@ -96,10 +104,6 @@ void KR417Processor::applyState (const juce::XmlElement& state)
             parameter->setValueNotifyingHost (value != nullptr ? parameter->convertTo0to1 (static_cast<float> (*value))
                                                                : parameter->getDefaultValue());
         }
-    for (const auto* id : laterParameterIds)
-        if (! tree.getChildWithProperty (idAttribute, juce::String (id)).isValid())
-            if (auto* parameter = parameters.getParameter (id))
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     if (const auto blob = decodeBanksAttribute (state))
         replacePatterns (*blob);
