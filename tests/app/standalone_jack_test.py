@@ -22,8 +22,8 @@ import time
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from jack_session import RATE, Failure, add_arguments, connect, missing_tools, ports, run_attempt, run_attempts, \
-    start_server, wait_for  # noqa: E402
+from jack_session import RATE, Failure, TransportControl, add_arguments, connect, missing_tools, ports, run_attempt, \
+    run_attempts, start_server, wait_for  # noqa: E402
 from jalv_transport_test import AFTER_STOP_SECONDS, EARLIEST_ONSET, FLOOR_MARGIN, LATEST_ONSET, LEAD_IN_SECONDS, \
     PEAK_WINDOW, ROLL_SECONDS, STEP_SAMPLES, STOP_LIMIT_SECONDS, TEMPO, find_onsets, window_peaks  # noqa: E402
 from settings_file import write_settings  # noqa: E402
@@ -160,28 +160,12 @@ def play_midi(args, processes, recorder):
 
 
 def roll_transport(args, processes, recorder):
-    transport = processes.start("jack_transport", ["jack_transport"], stdin=subprocess.PIPE)
-
-    def command(text):
-        transport.stdin.write((text + "\n").encode())
-        transport.stdin.flush()
-
-    last_asked = [-10.0]
-
-    def tempo_set():
-        if recorder.client.transport_query()[1].get("beats_per_minute") == TEMPO:
-            return True
-        if time.monotonic() - last_asked[0] > 2.0:
-            for text in ("master", f"tempo {TEMPO:g}", "locate 0"):
-                command(text)
-            last_asked[0] = time.monotonic()
-        return False
-
-    wait_for(tempo_set, 20, "jack_transport to set the tempo")
+    transport = TransportControl(processes)
+    transport.set_tempo(recorder.client, TEMPO)
     recorder.restart()
     recorder.recording = True
     wait_for(lambda: recorder.length >= LEAD_IN_SECONDS * RATE, 10, "the lead-in")
-    command("play")
+    transport.command("play")
 
     def seconds_rolled():
         for start, rolling, _ in list(recorder.cycles):
@@ -190,7 +174,7 @@ def roll_transport(args, processes, recorder):
         return -1.0
 
     wait_for(lambda: seconds_rolled() >= ROLL_SECONDS, 30, "the roll")
-    command("stop")
+    transport.command("stop")
     rolled = len(recorder.cycles)
 
     def recorded_after_stop():

@@ -89,6 +89,33 @@ class Processes:
             print(f"--- {name} log (end) ---\n{text}", file=sys.stderr)
 
 
+class TransportControl:
+    """jack_transport as timebase master, driven through its command line."""
+
+    def __init__(self, processes):
+        self.process = processes.start("jack_transport", ["jack_transport"], stdin=subprocess.PIPE)
+
+    def command(self, text):
+        self.process.stdin.write((text + "\n").encode())
+        self.process.stdin.flush()
+
+    def set_tempo(self, client, tempo):
+        """Becomes master with the tempo at position 0; asked again now and then, because commands
+        that arrive while jack_transport is still connecting can go unheard."""
+        last_asked = [-10.0]
+
+        def tempo_set():
+            if client.transport_query()[1].get("beats_per_minute") == tempo:
+                return True
+            if time.monotonic() - last_asked[0] > 2.0:
+                for text in ("master", f"tempo {tempo:g}", "locate 0"):
+                    self.command(text)
+                last_asked[0] = time.monotonic()
+            return False
+
+        wait_for(tempo_set, 20, "jack_transport to set the tempo")
+
+
 def jack_tool(processes, command, timeout=5):
     """Runs a short JACK command-line tool; its output, or None when it hung or failed."""
     try:

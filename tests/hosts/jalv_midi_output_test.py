@@ -14,10 +14,9 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
-from jack_session import RATE, Failure, add_arguments, missing_tools, run_attempt, run_attempts, start_server, \
-    wait_for
+from jack_session import RATE, Failure, TransportControl, add_arguments, missing_tools, run_attempt, run_attempts, \
+    start_server, wait_for
 
 TEMPO = 125.0
 STEP = RATE * 60.0 / TEMPO / 4.0  # a sixteenth: 5760 samples, 120 ms
@@ -107,28 +106,12 @@ def run_session(args, processes, jack):
 
         wait_for(connected, 30, "the plug-ins' MIDI outputs in jalv")
 
-        transport = processes.start("jack_transport", ["jack_transport"], stdin=subprocess.PIPE)
-
-        def command(text):
-            transport.stdin.write((text + "\n").encode())
-            transport.stdin.flush()
-
-        last_asked = [-10.0]
-
-        def tempo_set():
-            if recorder.client.transport_query()[1].get("beats_per_minute") == TEMPO:
-                return True
-            if time.monotonic() - last_asked[0] > 2.0:
-                for text in ("master", f"tempo {TEMPO:g}", "locate 0"):
-                    command(text)
-                last_asked[0] = time.monotonic()
-            return False
-
-        wait_for(tempo_set, 20, "jack_transport to set the tempo")
+        transport = TransportControl(processes)
+        transport.set_tempo(recorder.client, TEMPO)
         start = recorder.samples
-        command("play")
+        transport.command("play")
         wait_for(lambda: recorder.rolled and recorder.samples - start >= ROLL_SECONDS * RATE, 20, "the roll")
-        command("stop")
+        transport.command("stop")
         wait_for(lambda: recorder.stopped_at is not None and recorder.samples - recorder.stopped_at
                  >= AFTER_STOP_SECONDS * RATE, 10, "the time after the stop")
         processes.check_running()

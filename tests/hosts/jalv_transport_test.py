@@ -10,14 +10,12 @@ Every process started here is ended by its PID; every wait has a time limit.
 """
 
 import argparse
-import subprocess
 import sys
-import time
 
 import numpy as np
 
-from jack_session import RATE, Failure, add_arguments, missing_tools, run_attempt, run_attempts, start_jalv, \
-    start_server, wait_for
+from jack_session import RATE, Failure, TransportControl, add_arguments, missing_tools, run_attempt, run_attempts, \
+    start_jalv, start_server, wait_for
 
 TEMPO = 125.0
 STEP_SAMPLES = RATE * 60.0 / TEMPO / 4.0  # a sixteenth: 5760 samples, 120 ms
@@ -95,32 +93,14 @@ def run_session(args, processes, jack):
 
         wait_for(connected, 30, "the plug-in's output in jalv")
 
-        transport = processes.start("jack_transport", ["jack_transport"], stdin=subprocess.PIPE)
-
-        def command(text):
-            transport.stdin.write((text + "\n").encode())
-            transport.stdin.flush()
-
-        # Become timebase master with the tempo; asked again now and then, because commands that
-        # arrive while jack_transport is still connecting can go unheard.
-        last_asked = [-10.0]
-
-        def tempo_set():
-            if recorder.client.transport_query()[1].get("beats_per_minute") == TEMPO:
-                return True
-            if time.monotonic() - last_asked[0] > 2.0:
-                for text in ("master", f"tempo {TEMPO:g}", "locate 0"):
-                    command(text)
-                last_asked[0] = time.monotonic()
-            return False
-
-        wait_for(tempo_set, 20, "jack_transport to set the tempo")
+        transport = TransportControl(processes)
+        transport.set_tempo(recorder.client, TEMPO)
 
         recorder.recording = True
         wait_for(lambda: recorder.length >= LEAD_IN_SECONDS * RATE, 10, "the lead-in")
-        command("play")
+        transport.command("play")
         wait_for(lambda: recorder.seconds_rolled() >= ROLL_SECONDS, 30, "the roll")
-        command("stop")
+        transport.command("stop")
         rolled = len(recorder.cycles)
 
         def recorded_after_stop():
