@@ -2,6 +2,7 @@
 
 #include "state/BoundedInput.h"
 #include "state/CheckedFileWriter.h"
+#include "state/FrameworkBase64.h"
 
 #include <iostream>
 
@@ -13,21 +14,16 @@ constexpr juce::int64 maximumBytes = 64 * 1024;
 
 const juce::String fileTag { "PROPERTIES" }, valueTag { "VALUE" }, nameAttribute { "name" }, valueAttribute { "val" };
 
-// The framework decodes a memory block's text ("size.base64") into a block of the size before
-// the dot, so a huge or negative size aborts the application before any state is checked.
-bool isBoundedBlockText (const juce::String& text)
-{
-    const auto size = text.upToFirstOccurrenceOf (".", false, false);
-    return text.containsChar ('.') && size.isNotEmpty() && size.length() <= 7 && size.containsOnly ("0123456789")
-           && size.getIntValue() <= BoundedInput::maximumFileBytes;
-}
-
 // The framework reads the saved sound as a memory block and the device setup as XML, with its
 // own recursive parser, so both are checked here before it ever sees them.
 bool isSafeValue (const juce::String& name, const juce::String& value)
 {
     if (name == "filterState")
-        return isBoundedBlockText (value);
+    {
+        // The framework sizes the decoded block from the number before the dot, unchecked.
+        const auto text = value.toStdString();
+        return FrameworkBase64::isWellFormed (text.data(), text.size(), static_cast<std::size_t> (BoundedInput::maximumFileBytes));
+    }
     if (value.trimStart().startsWithChar ('<'))
         return BoundedInput::parseXml (value) != nullptr;
     return true;
