@@ -24,8 +24,8 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
 from jack_session import RATE, Failure, TransportControl, add_arguments, connect, missing_tools, ports, run_attempt, \
     run_attempts, start_server, wait_for  # noqa: E402
-from jalv_transport_test import AFTER_STOP_SECONDS, EARLIEST_ONSET, FLOOR_MARGIN, LATEST_ONSET, LEAD_IN_SECONDS, \
-    PEAK_WINDOW, ROLL_SECONDS, STEP_SAMPLES, STOP_LIMIT_SECONDS, TEMPO, find_onsets, window_peaks  # noqa: E402
+from jalv_transport_test import AFTER_STOP_SECONDS, LEAD_IN_SECONDS, ROLL_SECONDS, STEP_SAMPLES, STOP_LIMIT_SECONDS, \
+    TEMPO, rolled_onsets, seconds_until_idle  # noqa: E402
 from settings_file import write_settings  # noqa: E402
 
 CLIENT = "KR-417 Squelchforge"
@@ -187,39 +187,17 @@ def roll_transport(args, processes, recorder):
 
 
 def analyse_roll(audio, cycles, period):
-    frames = np.array([c[2] for c in cycles if c[1]])
-    if not np.all(np.diff(frames) == period):
-        raise Failure("the recorder missed cycles while the transport rolled")
-    start = next(i for i, c in enumerate(cycles) if c[1])
-    stop = next(i for i, c in enumerate(cycles) if i > start and not c[1])
-    start_sample, _, start_frame = cycles[start]
-    stop_sample = cycles[stop][0]
-    floor = float(np.abs(audio[:start_sample]).max())
-    if not 0.0 < floor < 0.002:
-        raise Failure(f"the idle output should be the faint grit noise, its peak is {floor:.6f}")
-
-    # Every note starts on the grid of sixteenths counted from the transport's frame 0, and the
-    # notes keep the grid's pace: the best line through (step, onset) rises by one step length.
-    # (A note sounds from the next edge of its free-running saw, so single onsets wander by up
-    # to a wave period; the line over fifty steps does not.)
-    onsets = [o - start_sample + start_frame for o in find_onsets(audio[:stop_sample]) if o >= start_sample]
-    steps = [round(o / STEP_SAMPLES) for o in onsets]
-    offsets = [o - k * STEP_SAMPLES for o, k in zip(onsets, steps)]
-    roll_steps = (stop_sample - start_sample) / STEP_SAMPLES
-    if len(onsets) < roll_steps / 4 or steps[-1] - steps[0] < 0.75 * roll_steps:
-        raise Failure(f"the sequencer played {len(onsets)} notes in {roll_steps:.0f} steps")
-    off_grid = [(k, o) for k, o in zip(steps, offsets) if not EARLIEST_ONSET <= o <= LATEST_ONSET]
-    if off_grid:
-        raise Failure(f"notes off the 120 ms grid (step, samples after it): {off_grid}")
+    # On the grid, and at the grid's pace: the best line through (step, onset) rises by one step
+    # length. (A note sounds from the next edge of its free-running saw, so single onsets wander
+    # by up to a wave period; the line over fifty steps does not.)
+    floor, stop_sample, onsets, steps, offsets, roll_steps = rolled_onsets(audio, cycles, period)
     pace = float(np.polyfit(steps, onsets, 1)[0])
     print(f"period {period}: {len(onsets)} note starts in {roll_steps:.1f} steps, {min(offsets):.0f} to "
           f"{max(offsets):.0f} samples after their step; {pace:.1f} samples a step ({pace / RATE * 1000:.2f} ms)")
     if abs(pace - STEP_SAMPLES) > 6.0:
         raise Failure(f"the notes come every {pace:.1f} samples instead of {STEP_SAMPLES:.0f}")
 
-    after = window_peaks(audio[stop_sample:])
-    loud = np.nonzero(after > FLOOR_MARGIN * floor)[0]
-    gone = 0.0 if len(loud) == 0 else (loud[-1] + 1) * PEAK_WINDOW / RATE
+    gone = seconds_until_idle(audio, stop_sample, floor)
     print(f"period {period}: sound gone {gone:.3f} s after the transport stopped")
     if gone > STOP_LIMIT_SECONDS:
         raise Failure(f"the sound lasts {gone:.3f} s after the stop")

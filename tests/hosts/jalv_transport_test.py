@@ -139,7 +139,9 @@ def find_onsets(audio):
     return onsets
 
 
-def analyse(audio, cycles, period):
+def rolled_onsets(audio, cycles, period):
+    """The roll's notes, checked to start on the grid of sixteenths counted from the transport's
+    frame 0: (idle floor, stop sample, onsets, steps, offsets after their steps, steps rolled)."""
     # With jackd in synchronous mode every cycle is recorded; check that it was so.
     frames = np.array([c[2] for c in cycles if c[1]])
     if not np.all(np.diff(frames) == period):
@@ -149,24 +151,34 @@ def analyse(audio, cycles, period):
     start_sample, _, start_frame = cycles[start]
     stop_sample = cycles[stop][0]
 
-    idle = audio[:start_sample]
-    floor = float(np.abs(idle).max())
+    floor = float(np.abs(audio[:start_sample]).max())
     if not 0.0 < floor < 0.002:
         raise Failure(f"the idle output should be the faint grit noise, its peak is {floor:.6f}")
 
-    # While rolling: every note starts on the grid of sixteenths counted from the transport's frame 0.
     onsets = [o - start_sample + start_frame for o in find_onsets(audio[:stop_sample]) if o >= start_sample]
     steps = [round(o / STEP_SAMPLES) for o in onsets]
     offsets = [o - k * STEP_SAMPLES for o, k in zip(onsets, steps)]
     roll_steps = (stop_sample - start_sample) / STEP_SAMPLES
-    print(f"period {period}: {len(onsets)} note starts in {roll_steps:.1f} steps, "
-          f"{min(offsets, default=0):.0f} to {max(offsets, default=0):.0f} samples after their step")
     if len(onsets) < roll_steps / 4 or steps[-1] - steps[0] < 0.75 * roll_steps:
         raise Failure(f"the sequencer played {len(onsets)} notes in {roll_steps:.0f} steps, "
                       f"from step {steps[0] if steps else '-'} to {steps[-1] if steps else '-'}")
     off_grid = [(k, o) for k, o in zip(steps, offsets) if not EARLIEST_ONSET <= o <= LATEST_ONSET]
     if off_grid:
         raise Failure(f"notes off the 120 ms grid (step, samples after it): {off_grid}")
+    return floor, stop_sample, onsets, steps, offsets, roll_steps
+
+
+def seconds_until_idle(audio, stop_sample, floor):
+    """The time after the stop until the output stays at the idle floor."""
+    after = window_peaks(audio[stop_sample:])
+    loud = np.nonzero(after > FLOOR_MARGIN * floor)[0]
+    return 0.0 if len(loud) == 0 else (loud[-1] + 1) * PEAK_WINDOW / RATE
+
+
+def analyse(audio, cycles, period):
+    floor, stop_sample, onsets, steps, offsets, roll_steps = rolled_onsets(audio, cycles, period)
+    print(f"period {period}: {len(onsets)} note starts in {roll_steps:.1f} steps, "
+          f"{min(offsets):.0f} to {max(offsets):.0f} samples after their step")
 
     # The step length from the same pattern step one bar apart: same note, same delay to its onset.
     by_step = dict(zip(steps, onsets))
@@ -179,12 +191,9 @@ def analyse(audio, cycles, period):
     if abs(step - STEP_SAMPLES) > 10.0:
         raise Failure(f"the step lasts {step:.1f} samples instead of {STEP_SAMPLES:.0f}")
 
-    # After the stop: the time until the output stays at the idle floor.
-    after = window_peaks(audio[stop_sample:])
-    loud = np.nonzero(after > FLOOR_MARGIN * floor)[0]
-    gone = 0.0 if len(loud) == 0 else (loud[-1] + 1) * PEAK_WINDOW / RATE
+    gone = seconds_until_idle(audio, stop_sample, floor)
     print(f"period {period}: sound gone {gone:.3f} s after the stop "
-          f"(idle peak {floor:.6f}, limit {FLOOR_MARGIN * floor:.6f}, level at the stop {after[:10].max():.3f})")
+          f"(idle peak {floor:.6f}, limit {FLOOR_MARGIN * floor:.6f})")
     if gone > STOP_LIMIT_SECONDS:
         raise Failure(f"the sound lasts {gone:.3f} s after the stop")
 
