@@ -72,6 +72,7 @@ set(KR417_SOURCES
     source/state/FactoryArchive.cpp
     source/state/PresetLibrary.cpp
     source/state/PresetFolderListing.cpp
+    source/state/RawFileNames.cpp
     source/state/PresetBrowser.cpp
     source/dsp/EffectsChain.cpp
     source/editor/KR417Editor.cpp

@@ -1,5 +1,6 @@
 #include "state/BoundedInput.h"
 
+#include "state/RawFileNames.h"
 #include "state/XmlNesting.h"
 
 #include <algorithm>
@@ -58,14 +59,14 @@ bool attributesAreUnique (const juce::XmlElement& element)
 
 std::optional<juce::MemoryBlock> readFile (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
+    const auto path = RawFileNames::encode (file.getFullPathName());
     struct stat before {};
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &before) != 0 || ! isSmallRegularFile (before))
+    if (path.empty() || ::stat (path.c_str(), &before) != 0 || ! isSmallRegularFile (before))
         return std::nullopt;
 
     // Non-blocking, and checked again once open: the name may have been swapped for a FIFO or
     // a device in between.
-    const Descriptor input (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor input (::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (input.fd < 0 || ::fstat (input.fd, &opened) != 0 || ! isSmallRegularFile (opened))
         return std::nullopt;

@@ -2,10 +2,12 @@
 
 #include "core/KR417Processor.h"
 #include "state/FactoryArchive.h"
+#include "state/RawFileNames.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
 
 namespace PresetLibrary
 {
@@ -55,7 +57,18 @@ juce::File createdPresetFolder()
 
 juce::Array<juce::File> listPresetFiles (const juce::File& folder)
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + fileExtension);
+    // Listed by their bytes: a name that is not UTF-8 keeps them, so the file can be opened.
+    juce::Array<juce::File> files;
+    for (const auto& name : RawFileNames::entriesOf (folder))
+    {
+        // Not getChildFile, which would read a leading "~" as the home folder.
+        const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+        struct stat info {};
+        const bool isFolder = ::stat (RawFileNames::encode (file.getFullPathName()).c_str(), &info) == 0
+                           && S_ISDIR (info.st_mode);
+        if (name.endsWith (fileExtension) && ! isFolder)
+            files.add (file);
+    }
     // Letter case ignored, then the exact name: names that differ only in case keep their order
     // whatever order the folder lists them in, so a host's program number keeps its sound.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)

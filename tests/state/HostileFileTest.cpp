@@ -3,6 +3,7 @@
 #include "state/PresetBrowser.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
+#include "state/RawFileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -163,4 +164,27 @@ TEST (HostileHostData, ModestNestingInsideAStateStillLoads)
     ASSERT_NE (read, nullptr);
     processor.applyState (*read);
     EXPECT_EQ (processor.parameters.getRawParameterValue ("volume")->load(), 3.0f);
+}
+
+// File names are bytes: every name survives decoding and encoding unchanged, and a name that is
+// UTF-8 decodes to the framework's own string for it.
+TEST (HostileFileNames, EveryByteSequenceSurvivesTheRoundTrip)
+{
+    const struct
+    {
+        const char* bytes;
+        bool isUtf8;
+    } names[] {
+        { "Acid Bass", true },         { "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9", true },
+        { "bad\xff\xfeutf", false }, { "overlong\xc0\xaf", false },
+        { "surrogate\xed\xa0\x80", false }, { "cut\xe2\x82", false },
+        { "past\xf4\x90\x80\x80", false }, { "lone\x80\xbf", false },
+    };
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.bytes);
+        const auto decoded = RawFileNames::decode (name.bytes);
+        EXPECT_EQ (RawFileNames::encode (decoded), std::string (name.bytes));
+        EXPECT_EQ (decoded == juce::String::fromUTF8 (name.bytes), name.isUtf8);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <sys/stat.h>
 #include <tuple>
@@ -259,10 +260,18 @@ TEST (RenderPresets, ListingEscapesNamesThatPresetTakesBack)
         { "two\nlines", "two\\x0alines" },
         { "tab\there", "tab\\x09here" },
         { "back\\slash", "back\\\\slash" },
+        { "c1\xc2\x85next", "c1\\u0085next" },
+        { "bad\xff\xfeutf", "bad\\xff\\xfeutf" }, // not UTF-8: its bytes must survive
     };
     for (size_t i = 0; i < std::size (names); ++i)
-        writeBubblinWithVolume (folder.getChildFile (juce::String (names[i].name) + PresetLibrary::fileExtension),
-                                2.0f + static_cast<float> (i));
+    {
+        // Written under a plain name and renamed by its bytes, which a framework string may not hold.
+        const auto staged = folder.getChildFile ("staged.tmp");
+        writeBubblinWithVolume (staged, 2.0f + static_cast<float> (i));
+        const auto target = folder.getFullPathName().toStdString() + "/" + names[i].name
+                          + PresetLibrary::fileExtension.toStdString();
+        ASSERT_EQ (::rename (staged.getFullPathName().toRawUTF8(), target.c_str()), 0);
+    }
 
     const auto listing = scratch.render ({ "--list-presets" });
     ASSERT_EQ (listing.exitCode, 0) << listing.output;

@@ -1,5 +1,23 @@
 #include "NameEscaping.h"
 
+#include "state/RawFileNames.h"
+
+namespace
+{
+juce::String hex (juce::juce_wchar c, int digits)
+{
+    return juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', digits);
+}
+
+bool isHex (const juce::String& text, int start, int digits)
+{
+    for (int i = start; i < start + digits; ++i)
+        if (juce::CharacterFunctions::getHexDigitValue (text[i]) < 0)
+            return false;
+    return true;
+}
+} // namespace
+
 namespace NameEscaping
 {
 juce::String escaped (const juce::String& name)
@@ -9,8 +27,12 @@ juce::String escaped (const juce::String& name)
     {
         if (c == '\\')
             result << "\\\\";
-        else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
-            result << "\\x" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 2);
+        else if (c < 0x20 || c == 0x7f)
+            result << "\\x" << hex (c, 2);
+        else if (c >= 0x80 && c < 0xa0)
+            result << "\\u" << hex (c, 4);
+        else if (RawFileNames::isEscapedByte (c))
+            result << "\\x" << hex (c - RawFileNames::escapedByteBase, 2); // a byte of a name that is not UTF-8
         else
             result << juce::String::charToString (c);
     }
@@ -28,11 +50,16 @@ juce::String unescaped (const juce::String& shown)
             result << "\\";
             ++i;
         }
-        else if (c == '\\' && shown[i + 1] == 'x' && juce::CharacterFunctions::getHexDigitValue (shown[i + 2]) >= 0
-                 && juce::CharacterFunctions::getHexDigitValue (shown[i + 3]) >= 0)
+        else if (c == '\\' && shown[i + 1] == 'x' && isHex (shown, i + 2, 2))
         {
-            result << juce::String::charToString (static_cast<juce::juce_wchar> (shown.substring (i + 2, i + 4).getHexValue32()));
+            const auto value = static_cast<juce::juce_wchar> (shown.substring (i + 2, i + 4).getHexValue32());
+            result << juce::String::charToString (value < 0x80 ? value : RawFileNames::escapedByteBase + value);
             i += 3;
+        }
+        else if (c == '\\' && shown[i + 1] == 'u' && isHex (shown, i + 2, 4))
+        {
+            result << juce::String::charToString (static_cast<juce::juce_wchar> (shown.substring (i + 2, i + 6).getHexValue32()));
+            i += 5;
         }
         else
         {

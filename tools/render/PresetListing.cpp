@@ -6,6 +6,7 @@
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
+#include "state/RawFileNames.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -23,10 +24,10 @@ struct Entry
 // Why a folder entry gives no preset, in a few words.
 juce::String whyUnreadable (const juce::File& file)
 {
-    const auto path = file.getFullPathName().toRawUTF8();
+    const auto path = RawFileNames::encode (file.getFullPathName());
     struct stat info {};
-    if (::stat (path, &info) != 0)
-        return ::lstat (path, &info) == 0 ? "a link to nothing" : "missing";
+    if (::stat (path.c_str(), &info) != 0)
+        return ::lstat (path.c_str(), &info) == 0 ? "a link to nothing" : "missing";
     if (! S_ISREG (info.st_mode))
         return "not a regular file";
     if (info.st_size == 0)
