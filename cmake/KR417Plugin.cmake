@@ -97,6 +97,12 @@ set_source_files_properties(${KR417_SOURCES} PROPERTIES COMPILE_OPTIONS
 
 target_include_directories(KR417 PUBLIC ${CMAKE_SOURCE_DIR}/source)
 
+# The framework's module sources set their own switches before its headers, so they build
+# without the precompiled headers our sources share.
+kr417_precompile_framework_headers(KR417)
+file(GLOB kr417_framework_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+set_source_files_properties(${kr417_framework_module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
 target_compile_definitions(KR417
     PUBLIC
         JucePlugin_LV2URI="${KR417_LV2_URI}"
