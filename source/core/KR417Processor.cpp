@@ -45,10 +45,10 @@ KR417Processor::~KR417Processor()
 
 const juce::String KR417Processor::getName() const { return "KR-417 Squelchforge"; }
 
-void KR417Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+void KR417Processor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    effects.prepare (newSampleRate, maximumBlockSize);
+    effects.prepare (newSampleRate);
     for (auto& blocker : outputDcBlockers)
         blocker.prepare (newSampleRate);
     for (int v = 0; v < numVoices; ++v)

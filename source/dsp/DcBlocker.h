@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/QuietSignal.h"
+
 #include <cmath>
 
 // The last stage of an output channel: a one-zero, one-pole high-pass with its corner at 5 Hz,
@@ -34,6 +36,22 @@ public:
     // In place; a non-finite result clears the state and gives silence for that sample.
     void process (float* samples, int numSamples)
     {
+        // Finite input keeps the result finite (the gain is bounded, the state is finite), so
+        // the check per sample is needed only when the block holds something that is not.
+        if (isFinite (samples, numSamples))
+        {
+            double input = previousInput, output = previousOutput;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double x = samples[i];
+                output = x - input + pole * output;
+                input = x;
+                samples[i] = static_cast<float> (output);
+            }
+            previousInput = input;
+            previousOutput = output;
+            return;
+        }
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = samples[i];

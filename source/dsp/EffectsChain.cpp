@@ -82,14 +82,13 @@ void repair (float& smoothed, float target)
 }
 } // namespace
 
-void EffectsChain::prepare (double newSampleRate, int samplesPerBlock)
+void EffectsChain::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     // A 10 ms time constant for the switch, mix, feedback and saturation smoothing.
     smoothingCoefficient = 1.0f - std::exp (-1.0f / (0.01f * static_cast<float> (sampleRate)));
 
-    delayLine.prepare ({ sampleRate, static_cast<juce::uint32> (std::max (samplesPerBlock, 0)), 2 });
-    delayLine.reset();
+    delayLine.prepare (maximumDelaySamples);
     delayIsClear = true;
     delayMemory.clearMemory();
     reverb.setSampleRate (sampleRate);
@@ -238,9 +237,9 @@ void EffectsChain::processSmoothed (float* mono, float* right, int numSamples, c
         float y = x;
         if (std::isfinite (x))
         {
-            const float delayed = delayLine.popSample (0);
+            const float delayed = delayLine.popSample();
             const float written = delayed * feedback + x;
-            delayLine.pushSample (0, written);
+            delayLine.pushSample (written);
             delayIsClear = false;
             if (! (std::abs (written) < quietLevel))
                 lastLoud = i;
@@ -272,15 +271,24 @@ void EffectsChain::feedDelayOnly (float* mono, float* right, int numSamples)
     // What the full loop does when no smoother moves, the delay mix is 0 and saturation is off:
     // the signal passes dry, and the delay line keeps filling with it and its feedback.
     const float feedback = smoothedFeedback;
+    if (numSamples > 0 && isFinite (mono, numSamples))
+    {
+        delayMemory.block (numSamples, delayLine.feed (mono, numSamples, feedback, quietLevel));
+        delayIsClear = false;
+        if (right != nullptr)
+            std::copy (mono, mono + numSamples, right);
+        return;
+    }
+
     int lastLoud = -1;
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = mono[i];
         if (std::isfinite (x))
         {
-            const float delayed = delayLine.popSample (0);
+            const float delayed = delayLine.popSample();
             const float written = delayed * feedback + x;
-            delayLine.pushSample (0, written);
+            delayLine.pushSample (written);
             delayIsClear = false;
             if (! (std::abs (written) < quietLevel))
                 lastLoud = i;
@@ -304,7 +312,7 @@ double EffectsChain::delayInSamples (const EffectsParameters& parameters, bool s
     if (! (samples >= 1.0)) // also catches a NaN, which the delay line would turn into a wild read
         return 1.0;
     return std::min ({ samples, longestDelaySeconds * sampleRate,
-                       static_cast<double> (delayLine.getMaximumDelayInSamples()) });
+                       static_cast<double> (delayLine.maximumDelay()) });
 }
 
 juce::Reverb::Parameters EffectsChain::reverbParameters (const EffectsParameters& parameters, bool sync,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FeedbackDelayLine.h"
 #include "dsp/QuietRun.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -21,7 +22,7 @@ public:
 
     // Message thread: allocates the delay memory and clears the delay and the reverb. The
     // smoothed controls keep their values.
-    void prepare (double sampleRate, int samplesPerBlock);
+    void prepare (double sampleRate);
 
     // Audio thread, once per block. bpm is the host tempo, or 120 when the host gives none.
     void process (juce::AudioBuffer<float>& buffer, const EffectsParameters& parameters, double bpm);
@@ -55,7 +56,7 @@ private:
     static juce::Reverb::Parameters reverbParameters (const EffectsParameters& parameters, bool sync,
                                                       double bpm, float mix, float fxOn);
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { maximumDelaySamples };
+    FeedbackDelayLine delayLine;
     juce::Reverb reverb;
     float smoothedSaturation = 0.0f;
     float smoothedDelayMix = 0.0f;

@@ -119,8 +119,8 @@ TEST (IdleEffects, RestAfterTheTailsAndRestartExactly)
     const juce::ScopedNoDenormals noDenormals;
     EffectsChain resting, working;
     working.setSkipsQuietWork (false);
-    resting.prepare (48000.0, block);
-    working.prepare (48000.0, block);
+    resting.prepare (48000.0);
+    working.prepare (48000.0);
     EffectsParameters parameters;
     parameters.delMix = 5.0f;
     parameters.revMix = 5.0f;

@@ -1,6 +1,7 @@
 #include "dsp/EffectsChain.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +46,9 @@ Signal render (EffectsChain& chain, const Signal& input, const EffectsParameters
 // reverb; preparing again keeps the smoothed controls.
 void settle (EffectsChain& chain, double sampleRate, const EffectsParameters& parameters, double bpm = 120.0)
 {
-    chain.prepare (sampleRate, blockSize);
+    chain.prepare (sampleRate);
     render (chain, Signal (static_cast<size_t> (sampleRate * 0.5)), parameters, bpm);
-    chain.prepare (sampleRate, blockSize);
+    chain.prepare (sampleRate);
 }
 
 Signal impulses (size_t length, std::initializer_list<size_t> positions, float height = 1.0f)
@@ -615,9 +616,9 @@ TEST (EffectsChainFailure, NonFiniteParametersNeverCrashAndHealWithTheNextGoodBl
 
             // One good block later every smoothed control is finite again, so the good settings
             // sound as they do for a chain that never saw the fault.
-            chain.prepare (48000.0, blockSize);
+            chain.prepare (48000.0);
             render (chain, Signal (24000), good);
-            chain.prepare (48000.0, blockSize);
+            chain.prepare (48000.0);
             const auto healed = render (chain, input, good);
             EffectsChain fresh;
             settle (fresh, 48000.0, good);
@@ -628,3 +629,63 @@ TEST (EffectsChainFailure, NonFiniteParametersNeverCrashAndHealWithTheNextGoodBl
         }
 }
 } // namespace
+
+// The effects' delay line gives the framework's delay line's samples bit for bit, step by step
+// and fed a block at a time: across the wrap of its memory, at whole and fractional delays, at
+// the shortest and at the longest it holds, and past the longest (held there).
+TEST (EffectsChainDelayLine, GivesTheFrameworksDelayLineSamplesBitForBit)
+{
+    constexpr int longest = 1000;
+    constexpr float feedback = 0.85f * 0.8f;
+    juce::Random random (417);
+    for (const float delay : { 0.0f, 1.0f, 1.5f, 2.25f, 37.7f, 999.5f, 1000.0f, 1200.0f })
+    {
+        SCOPED_TRACE (delay);
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> framework { longest };
+        framework.prepare ({ 48000.0, 64, 1 });
+        framework.setDelay (std::min (delay, static_cast<float> (longest)));
+        FeedbackDelayLine ours;
+        ours.prepare (longest);
+        ours.setDelay (delay);
+
+        for (int block = 0; block < 60; ++block)
+        {
+            const int length = 1 + random.nextInt (97);
+            std::vector<float> input (static_cast<size_t> (length));
+            for (auto& x : input)
+                x = random.nextFloat() < 0.3f ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+
+            std::vector<float> expected (input.size());
+            for (size_t i = 0; i < input.size(); ++i)
+            {
+                expected[i] = framework.popSample (0) * feedback + input[i];
+                framework.pushSample (0, expected[i]);
+            }
+            int expectedLastLoud = -1;
+            for (int i = 0; i < length; ++i)
+                if (std::abs (expected[static_cast<size_t> (i)]) >= 1.0e-3f)
+                    expectedLastLoud = i;
+
+            if (block % 2 == 0)
+            {
+                EXPECT_EQ (ours.feed (input.data(), length, feedback, 1.0e-3f), expectedLastLoud);
+            }
+            else
+            {
+                for (size_t i = 0; i < input.size(); ++i)
+                {
+                    const float written = ours.popSample() * feedback + input[i];
+                    ASSERT_EQ (written, expected[i]) << "block " << block << ", sample " << i;
+                    ours.pushSample (written);
+                }
+            }
+        }
+        // What both hold now, read out through both.
+        for (int i = 0; i < 2 * longest; ++i)
+        {
+            ASSERT_EQ (ours.popSample(), framework.popSample (0)) << "read-out sample " << i;
+            ours.pushSample (0.0f);
+            framework.pushSample (0, 0.0f);
+        }
+    }
+}
