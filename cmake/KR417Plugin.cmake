@@ -73,6 +73,7 @@ set(KR417_SOURCES
     source/state/PresetLibrary.cpp
     source/state/PresetFolderListing.cpp
     source/state/PresetBrowser.cpp
+    source/state/EditHistory.cpp
     source/dsp/EffectsChain.cpp
     source/editor/KR417Editor.cpp
     source/editor/KR417EditorPaint.cpp
