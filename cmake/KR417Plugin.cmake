@@ -82,6 +82,7 @@ set(KR417_SOURCES
     source/editor/KR417EditorSequencer.cpp
     source/editor/KR417EditorPresets.cpp
     source/editor/SequencerReadouts.cpp
+    source/editor/StepView.cpp
     source/editor/SkinSet.cpp
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp

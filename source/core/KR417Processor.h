@@ -84,6 +84,19 @@ public:
     // the editor's closing. Message thread.
     EditHistory& editHistory() noexcept { return history; }
 
+    // The step the sequencer plays (-1 while it is stopped) and the key a held note transposes
+    // it to (-1 for none), as the audio thread published them: one atomic store per step.
+    struct PlayingStep
+    {
+        int step = -1;
+        int heldKey = -1;
+    };
+    PlayingStep playingStep() const noexcept
+    {
+        const auto packed = playedStep.load (std::memory_order_relaxed);
+        return packed < 0 ? PlayingStep {} : PlayingStep { packed & 15, (packed >> 4) - 1 };
+    }
+
     // How many states a host has restored so far; the editor names such a sound.
     const HostStateRestores& hostStates() const { return hostStateRestores; }
 
@@ -179,6 +192,7 @@ private:
     kr417::StepSwing stepSwing;
     SequencerMidiOutput sequencerMidi;
     EditHistory history { *this };
+    std::atomic<int32_t> playedStep { -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
 };

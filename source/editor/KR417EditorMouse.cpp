@@ -188,6 +188,8 @@ bool KR417Editor::pressButton (juce::Point<int> point)
                 stepPreset (+1);
                 break;
             case kr417::randomizeButton:
+                // The audio thread regenerates at its next block: the entry holds the sound from before.
+                processor.editHistory().recordBeforeAction ("RANDOMIZE");
                 processor.generateRequested.exchange (true);
                 showLcdMessage ("(  GENERATED  )");
                 break;

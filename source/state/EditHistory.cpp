@@ -61,6 +61,12 @@ void EditHistory::recordState (const juce::MemoryBlock& soundBefore, const juce:
     trim();
 }
 
+void EditHistory::recordIfChanged (const juce::MemoryBlock& soundBefore, const juce::String& actionName)
+{
+    if (captureSound() != soundBefore)
+        recordState (soundBefore, actionName);
+}
+
 void EditHistory::recordBeforeAction (const juce::String& actionName) { recordState (captureSound(), actionName); }
 
 juce::String EditHistory::swap (std::deque<Entry>& from, std::deque<Entry>& to)
@@ -94,8 +100,6 @@ void EditHistory::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*
 {
     if (applying || openGestures == 0 || --openGestures > 0)
         return;
-    // A press that moved nothing is no action.
-    if (captureSound() != soundBeforeGesture)
-        recordState (soundBeforeGesture, gestureName);
+    recordIfChanged (soundBeforeGesture, gestureName); // a press that moved nothing is no action
     soundBeforeGesture.reset();
 }

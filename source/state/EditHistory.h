@@ -26,6 +26,9 @@ public:
     // The same with the sound as it was earlier (a request the audio thread carries out later).
     void recordState (const juce::MemoryBlock& soundBefore, const juce::String& actionName);
 
+    // Records the sound from before only when the action changed it (a preset load may fail).
+    void recordIfChanged (const juce::MemoryBlock& soundBefore, const juce::String& actionName);
+
     // Return the name of the action undone or redone, empty when there was none.
     juce::String undo();
     juce::String redo();
