@@ -311,16 +311,16 @@ void StepView::paintCell (juce::Graphics& g, int step, const Cell& cell, bool pl
     // the gate LED and the step number
     const auto ledRow = area (layout::row (step, layout::ledRowY, layout::ledRowHeight), origin);
     g.setColour ((sounds ? colours.led : colours.ledOff).withMultipliedAlpha (alpha));
-    g.fillRect (ledRow.getX() + 3, ledRow.getY() + 3, 7, 6);
-    editor.drawPixelText (g, editor.lcdFont, 11.0f, juce::String (step + 1), ledRow.withTrimmedLeft (12),
+    g.fillRect (ledRow.getX() + 3, ledRow.getY() + 4, 7, 6);
+    editor.drawPixelText (g, editor.lcdFont, 16.0f, juce::String (step + 1), ledRow.withTrimmedLeft (12),
                           juce::Justification::centred, colours.text.withMultipliedAlpha (alpha), juce::Colours::transparentBlack);
 
     // the note and its octave
     const auto textColour = colours.text.withMultipliedAlpha (sounds ? alpha : alpha * 0.45f);
-    editor.drawPixelText (g, editor.lcdFont, 16.0f, noteName (cell.note),
+    editor.drawPixelText (g, editor.lcdFont, 20.0f, noteName (cell.note),
                           area (layout::row (step, layout::noteRowY, layout::noteRowHeight), origin),
                           juce::Justification::centred, textColour, juce::Colours::transparentBlack);
-    editor.drawPixelText (g, editor.lcdFont, 11.0f, octaveText (cell.octave),
+    editor.drawPixelText (g, editor.lcdFont, 16.0f, octaveText (cell.octave),
                           area (layout::row (step, layout::octaveRowY, layout::octaveRowHeight), origin),
                           juce::Justification::centred, textColour, juce::Colours::transparentBlack);
 
@@ -351,7 +351,7 @@ void StepView::paint (juce::Graphics& g)
     const auto switchArea = area (layout::switchButton, origin);
     g.setColour (colours.button);
     g.fillRect (switchArea);
-    editor.drawPixelText (g, editor.lcdFont, 11.0f, model.shown ? "KEYS" : "STEPS", switchArea,
+    editor.drawPixelText (g, editor.lcdFont, 16.0f, model.shown ? "KEYS" : "STEPS", switchArea,
                           juce::Justification::centred, juce::Colours::white, juce::Colours::transparentBlack);
     if (! model.shown)
         return;
@@ -365,7 +365,7 @@ void StepView::paint (juce::Graphics& g)
         const auto buttonArea = area (layout::button (b), origin);
         g.setColour (colours.button);
         g.fillRect (buttonArea);
-        editor.drawPixelText (g, editor.lcdFont, 11.0f, layout::buttonLabels[b], buttonArea, juce::Justification::centred,
+        editor.drawPixelText (g, editor.lcdFont, 16.0f, layout::buttonLabels[b], buttonArea, juce::Justification::centred,
                               juce::Colours::white, juce::Colours::transparentBlack);
     }
 }

@@ -14,9 +14,9 @@ inline constexpr int numSteps = 16;
 inline constexpr int cellX = 64, cellY = 452, cellPitch = 38, cellWidth = 36, cellHeight = 68;
 
 // Rows inside a cell, from the cell's top.
-inline constexpr int ledRowY = 0, ledRowHeight = 12;   // step number and gate LED: click toggles the gate
-inline constexpr int noteRowY = 13, noteRowHeight = 20; // note name: drag or wheel moves it through the scale
-inline constexpr int octaveRowY = 34, octaveRowHeight = 12; // left half down, right half up
+inline constexpr int ledRowY = 0, ledRowHeight = 14;   // step number and gate LED: click toggles the gate
+inline constexpr int noteRowY = 14, noteRowHeight = 19; // note name: drag or wheel moves it through the scale
+inline constexpr int octaveRowY = 33, octaveRowHeight = 14; // left half down, right half up
 inline constexpr int accentRowY = 47, accentRowHeight = 10;
 inline constexpr int slideRowY = 58, slideRowHeight = 10;
 
