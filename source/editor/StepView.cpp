@@ -96,13 +96,14 @@ StepView::Model StepView::currentModel() const
     return now;
 }
 
-void StepView::refresh()
+bool StepView::refresh()
 {
     const auto now = currentModel();
     if (now == model)
-        return;
+        return false;
     model = now;
     repaint();
+    return true;
 }
 
 void StepView::showSteps (bool show)

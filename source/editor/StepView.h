@@ -49,8 +49,9 @@ public:
         bool operator== (const Model& other) const noexcept;
     };
     Model currentModel() const;
-    // Reads the processor and repaints if anything shown changed; the timer calls it.
-    void refresh();
+    // Reads the processor and repaints if anything shown changed (then returns true); the timer
+    // calls it.
+    bool refresh();
 
     void paint (juce::Graphics& g) override;
     bool hitTest (int x, int y) override;
