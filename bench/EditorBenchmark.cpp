@@ -1,5 +1,6 @@
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
+#include "editor/StepView.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,31 @@ void paintFrame (benchmark::State& state)
     }
 }
 BENCHMARK (paintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// A whole frame, children included, with the step view shown over the keyboard strip; the
+// argument is the model (0 MC-202, 1 Bassboy, 2 TB-303). Target: at most 2 ms median.
+void paintFrameWithSteps (benchmark::State& state)
+{
+    KR417Processor processor;
+    auto* model = processor.parameters.getParameter ("model");
+    model->setValueNotifyingHost (model->convertTo0to1 (float (state.range (0))));
+    KR417Editor editor (processor);
+    for (auto* child : editor.getChildren())
+        if (auto* steps = dynamic_cast<StepView*> (child))
+            steps->showSteps (true);
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics warmUp (frame); // the texts are rendered once, then copied
+        editor.paintEntireComponent (warmUp, true);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+}
+BENCHMARK (paintFrameWithSteps)->Arg (0)->Arg (1)->Arg (2)->Repetitions (5)->ReportAggregatesOnly (true)->Unit (benchmark::kMillisecond);
 
 void openEditor (benchmark::State& state)
 {

@@ -74,6 +74,7 @@ set(KR417_SOURCES
     source/state/PresetFolderListing.cpp
     source/state/RawFileNames.cpp
     source/state/PresetBrowser.cpp
+    source/state/EditHistory.cpp
     source/dsp/EffectsChain.cpp
     source/editor/KR417Editor.cpp
     source/editor/KR417EditorPaint.cpp
@@ -82,6 +83,7 @@ set(KR417_SOURCES
     source/editor/KR417EditorSequencer.cpp
     source/editor/KR417EditorPresets.cpp
     source/editor/SequencerReadouts.cpp
+    source/editor/StepView.cpp
     source/editor/SkinSet.cpp
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp

@@ -32,6 +32,7 @@ KR417Processor::KR417Processor()
         slot.store (-1);
     noiseRandom.setSeedRandomly();
     keyboardState.addListener (this);
+    addListener (&history);
     PresetLibrary::installFactoryPresets (PresetLibrary::presetFolder());
     PresetLibrary::loadDefaultPreset (*this);
     startTimer (pendingProgramPollMs);
@@ -40,6 +41,7 @@ KR417Processor::KR417Processor()
 KR417Processor::~KR417Processor()
 {
     stopTimer();
+    removeListener (&history);
     keyboardState.removeListener (this);
 }
 

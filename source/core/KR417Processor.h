@@ -21,7 +21,9 @@
 #include "sequencer/StepSwing.h"
 #include "sequencer/TransportTracker.h"
 #include "state/HostStateRestores.h"
+#include "state/EditHistory.h"
 #include "state/PresetFolderListing.h"
+#include "state/SoundState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -31,6 +33,7 @@
 #include <cstdint>
 
 class KR417Processor : public juce::AudioProcessor,
+                       public SoundState,
                        public juce::AsyncUpdater,
                        private juce::Timer,
                        private juce::MidiKeyboardState::Listener
@@ -71,9 +74,28 @@ public:
 
     // The whole sound as one element: the parameter tree plus the patterns in its "banks"
     // attribute. Shared by the host state and the preset files.
-    std::unique_ptr<juce::XmlElement> createStateXml();
+    std::unique_ptr<juce::XmlElement> createStateXml() override;
     // Parameters first; the patterns only when "banks" decodes to a whole blob.
-    void applyState (const juce::XmlElement& state);
+    void applyState (const juce::XmlElement& state) override;
+    // The framework's non-parameter state change: the host offers to save the project.
+    void markProjectChanged() override;
+
+    // Undo and redo of the editor's changes; lives as long as the processor, so it survives
+    // the editor's closing. Message thread.
+    EditHistory& editHistory() noexcept { return history; }
+
+    // The step the sequencer plays (-1 while it is stopped) and the key a held note transposes
+    // it to (-1 for none), as the audio thread published them: one atomic store per step.
+    struct PlayingStep
+    {
+        int step = -1;
+        int heldKey = -1;
+    };
+    PlayingStep playingStep() const noexcept
+    {
+        const auto packed = playedStep.load (std::memory_order_relaxed);
+        return packed < 0 ? PlayingStep {} : PlayingStep { packed & 15, (packed >> 4) - 1 };
+    }
 
     // How many states a host has restored so far; the editor names such a sound.
     const HostStateRestores& hostStates() const { return hostStateRestores; }
@@ -169,6 +191,8 @@ private:
     SoundingVoices<numVoices> soundingVoices;
     kr417::StepSwing stepSwing;
     SequencerMidiOutput sequencerMidi;
+    EditHistory history { *this };
+    std::atomic<int32_t> playedStep { -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
 };

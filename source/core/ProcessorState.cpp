@@ -1,10 +1,33 @@
 #include "core/KR417Processor.h"
 
 #include "core/HostThreadLock.h"
+#include "core/ParameterLayout.h"
 
 #include "state/BoundedInput.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
+#include "state/StateFormat.h"
+
+std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
+{
+    return StateFormat::write (parameters, currentPatternBlob());
+}
+
+void KR417Processor::applyState (const juce::XmlElement& state)
+{
+    juce::StringArray later;
+    for (const auto* id : laterParameterIds)
+        later.add (id);
+    if (const auto blob = StateFormat::applyParameters (parameters, state, later))
+        replacePatterns (*blob);
+    stateRestored.exchange (true);
+    sequencerMidi.requestAllNotesOff(); // a receiver must not keep a note of the sound replaced
+}
+
+void KR417Processor::markProjectChanged()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
 
 void KR417Processor::getStateInformation (juce::MemoryBlock& destination)
 {

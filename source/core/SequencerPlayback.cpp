@@ -22,6 +22,7 @@ void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::T
             if (voices[static_cast<size_t> (v)].active)
                 releaseVoice (v);
         currentStep = -1;
+        playedStep.store (-1, std::memory_order_relaxed);
         gateCountdown = -1;
         stepSwing.reset();
         sequencerMidi.allNotesOff (0);
@@ -32,6 +33,7 @@ void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::T
 void KR417Processor::handleStepEvent (int step, const kr417::StepClock& clock, int sample)
 {
     currentStep = step;
+    playedStep.store ((step & 15) | ((heldNote >= 0 ? heldNote % 12 + 1 : 0) << 4), std::memory_order_relaxed);
     triggerStep (step, clock, sample);
     const bool ties = voices[0].active && kr417::nextStepTies (patterns, step, params.sequencer());
     gateCountdown = kr417::gateCountdownForStep (clock, voices[0].active, ties);

@@ -28,10 +28,13 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
 {
     currentSkin(); // the shown model's pictures are ready before the first paint
     setSize (kr417::editorWidth, kr417::editorHeight);
+    addAndMakeVisible (stepView);
+    addKeyListener (&stepView);
+    setWantsKeyboardFocus (true);
     startTimer (timerPeriodMs);
 }
 
-KR417Editor::~KR417Editor() = default;
+KR417Editor::~KR417Editor() { removeKeyListener (&stepView); }
 
 float KR417Editor::getParameterValue (const juce::String& parameterId) const
 {

@@ -3,6 +3,7 @@
 #include "editor/PixelRect.h"
 #include "editor/PixelText.h"
 #include "editor/SkinSet.h"
+#include "editor/StepView.h"
 #include "state/PresetBrowser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -134,6 +135,7 @@ private:
 
     KR417Processor& processor;
     EditorArtwork artwork;
+    StepView stepView { processor, *this }; // over the keyboard strip; also takes the undo keys
     // The gesture a fader press opened, closed on the same parameter even if the model changed.
     juce::RangedAudioParameter* faderGestureParameter = nullptr;
 

@@ -19,6 +19,16 @@ int nearest (double value) { return static_cast<int> (std::lround (value)); }
 
 bool hits (const PixelRect& area, juce::Point<int> point) { return area.contains (point.x, point.y); }
 
+// A click's change as a gesture of its own: a host records it as one change, and it is one undo step.
+void setInOneGesture (juce::RangedAudioParameter* target, float value)
+{
+    if (target == nullptr)
+        return;
+    target->beginChangeGesture();
+    target->setValueNotifyingHost (target->convertTo0to1 (value));
+    target->endChangeGesture();
+}
+
 juce::String sectionName (const char* parameterId)
 {
     return juce::String (parameterId).fromFirstOccurrenceOf ("sec_", false, false).toUpperCase();
@@ -69,6 +79,9 @@ void KR417Editor::mouseUp (const juce::MouseEvent&)
     if (draggedKnob >= 0)
         if (auto* knob = parameter (kr417::knobTable[static_cast<std::size_t> (draggedKnob)].parameterId))
             knob->endChangeGesture();
+    if (draggedSwitch >= 0)
+        if (auto* flicked = parameter (kr417::switchTable[static_cast<std::size_t> (draggedSwitch)].parameterId))
+            flicked->endChangeGesture();
 
     faderGestureParameter = nullptr;
     draggedFader = draggedKnob = draggedSwitch = pressedButton = -1;
@@ -86,7 +99,7 @@ bool KR417Editor::pressSection (juce::Point<int> point)
         if (! kr417::sectionHasButton (currentModel(), static_cast<int> (s)) || ! hits (section.button, point))
             continue;
         const bool switchOn = getParameterValue (section.parameterId) < 0.5f;
-        setParameterValue (section.parameterId, switchOn ? 1.0f : 0.0f);
+        setInOneGesture (parameter (section.parameterId), switchOn ? 1.0f : 0.0f);
         showLcdMessage (sectionName (section.parameterId) + (switchOn ? "  EXPANDED" : "  303"));
         return true;
     }
@@ -98,7 +111,7 @@ bool KR417Editor::pressPolyBadge (juce::Point<int> point)
     if (! hits (kr417::polyHitArea, point))
         return false;
     const bool switchOn = getParameterValue ("poly") < 0.5f;
-    setParameterValue ("poly", switchOn ? 1.0f : 0.0f);
+    setInOneGesture (parameter ("poly"), switchOn ? 1.0f : 0.0f);
     showLcdMessage (switchOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
     return true;
 }
@@ -147,6 +160,9 @@ bool KR417Editor::pressSwitch (juce::Point<int> point)
         if (isSectionOff (entry.gate) || ! hits (kr417::switchHitArea (entry), point))
             continue;
         draggedSwitch = static_cast<int> (j);
+        // Press to release is one gesture, as for faders and knobs.
+        if (auto* target = parameter (entry.parameterId))
+            target->beginChangeGesture();
         dragSwitch (point.y); // the switch jumps to the position nearest the pointer
         return true;
     }
@@ -172,6 +188,8 @@ bool KR417Editor::pressButton (juce::Point<int> point)
                 stepPreset (+1);
                 break;
             case kr417::randomizeButton:
+                // The audio thread regenerates at its next block: the entry holds the sound from before.
+                processor.editHistory().recordBeforeAction ("RANDOMIZE");
                 processor.generateRequested.exchange (true);
                 showLcdMessage ("(  GENERATED  )");
                 break;

@@ -1,5 +1,6 @@
 #include "editor/KR417Editor.h"
 
+#include "core/KR417Processor.h"
 #include "editor/ControlTables.h"
 #include "state/PresetLibrary.h"
 
@@ -30,13 +31,18 @@ void KR417Editor::presetMenuChosen (const PresetBrowser::Menu& menu, int result)
 
 void KR417Editor::stepPreset (int direction)
 {
+    const auto before = processor.editHistory().captureSound();
     if (const auto message = presets.stepPreset (direction); message.isNotEmpty())
         showLcdMessage (message);
+    processor.editHistory().recordIfChanged (before, "PRESET");
 }
 
 void KR417Editor::loadPresetFile (const juce::File& file)
 {
-    if (const auto message = presets.loadPresetFile (file); message.isNotEmpty())
+    const auto before = processor.editHistory().captureSound();
+    const auto message = presets.loadPresetFile (file);
+    processor.editHistory().recordIfChanged (before, "PRESET");
+    if (message.isNotEmpty())
     {
         showLcdMessage (message);
         repaint();

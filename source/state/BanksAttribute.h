@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PatternExchange.h"
+#include "sequencer/PatternBanks.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,4 +9,4 @@
 // The patterns a state element carries in its "banks" attribute: standard Base64 of exactly one
 // whole blob, or nothing (no attribute, not Base64, or any other length), so that a damaged state
 // can never leave the patterns half-loaded.
-std::optional<PatternExchange::Blob> decodeBanksAttribute (const juce::XmlElement& state);
+std::optional<kr417::PatternBanks::Blob> decodeBanksAttribute (const juce::XmlElement& state);

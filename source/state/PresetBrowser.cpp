@@ -1,6 +1,6 @@
 #include "state/PresetBrowser.h"
 
-#include "core/KR417Processor.h"
+#include "state/SoundState.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 
@@ -25,9 +25,9 @@ std::optional<juce::File> PresetBrowser::Menu::fileForResult (int result) const
     return std::nullopt;
 }
 
-PresetBrowser::PresetBrowser (KR417Processor& processorToDrive) : processor (processorToDrive) {}
+PresetBrowser::PresetBrowser (SoundState& processorToDrive) : processor (processorToDrive) {}
 
-PresetBrowser::PresetBrowser (KR417Processor& processorToDrive, const juce::File& presetFolder)
+PresetBrowser::PresetBrowser (SoundState& processorToDrive, const juce::File& presetFolder)
     : processor (processorToDrive), folderOverride (presetFolder)
 {
 }

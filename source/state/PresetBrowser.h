@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class KR417Processor;
+class SoundState;
 
 // What the editor's preset controls do (PRESETS menu, the two arrows, save-as), without any
 // window. Each command returns the LCD text to show, empty for none; the editor only shows
@@ -25,9 +25,9 @@ public:
         std::optional<juce::File> fileForResult (int result) const;
     };
 
-    explicit PresetBrowser (KR417Processor& processorToDrive);
+    explicit PresetBrowser (SoundState& processorToDrive);
     // For tests and tools: a folder other than the user's.
-    PresetBrowser (KR417Processor& processorToDrive, const juce::File& presetFolder);
+    PresetBrowser (SoundState& processorToDrive, const juce::File& presetFolder);
 
     Menu buildMenu();
     // "NAME  UNREADABLE" for a file that holds no preset; "PRESET NOT FOUND" when it is gone.
@@ -58,7 +58,7 @@ private:
     juce::String applyPreset (const juce::File& file, const juce::XmlElement& state);
     juce::Array<juce::File> listFiles() const;
 
-    KR417Processor& processor;
+    SoundState& processor;
     std::optional<juce::File> folderOverride;
     int seenHostStateRestores = 0;
 };

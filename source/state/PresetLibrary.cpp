@@ -1,6 +1,6 @@
 #include "state/PresetLibrary.h"
 
-#include "core/KR417Processor.h"
+#include "state/SoundState.h"
 #include "state/FactoryArchive.h"
 #include "state/RawFileNames.h"
 
@@ -96,7 +96,7 @@ void installFactoryPresets (const juce::File& folder)
     FactoryArchive::unpackInto (folder);
 }
 
-void loadDefaultPreset (KR417Processor& processor)
+void loadDefaultPreset (SoundState& processor)
 {
     if (const auto state = FactoryArchive::readPreset (defaultPresetFileName))
         processor.applyState (*state);

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-class KR417Processor;
+class SoundState;
 
 // The user preset folder and the embedded factory presets. Every operation here looks at the
 // folder afresh, so files the user adds or deletes show at once; the program slots keep a
@@ -39,5 +39,5 @@ void installFactoryPresets (const juce::File& folder);
 
 // Applies "303 Subtle Acc" from the embedded archive (never from the user's folder). Leaves
 // the processor as it is when the entry is missing or does not parse.
-void loadDefaultPreset (KR417Processor& processor);
+void loadDefaultPreset (SoundState& processor);
 } // namespace PresetLibrary

@@ -1,5 +1,5 @@
-#include "core/KR417Processor.h"
-#include "core/ParameterLayout.h"
+#include "state/StateFormat.h"
+
 #include "state/BanksAttribute.h"
 
 #include <cmath>
@@ -13,7 +13,7 @@ const juce::Identifier banksAttribute { "banks" };
 const juce::Identifier idAttribute { "id" };
 const juce::Identifier valueAttribute { "value" };
 
-juce::String encodeBanks (const PatternExchange::Blob& blob)
+juce::String encodeBanks (const kr417::PatternBanks::Blob& blob)
 {
     return juce::Base64::toBase64 (blob.data(), blob.size());
 }
@@ -38,7 +38,7 @@ juce::ValueTree parameterTreeFrom (const juce::XmlElement& state)
 }
 } // namespace
 
-std::optional<PatternExchange::Blob> decodeBanksAttribute (const juce::XmlElement& state)
+std::optional<kr417::PatternBanks::Blob> decodeBanksAttribute (const juce::XmlElement& state)
 {
     if (! state.hasAttribute (banksAttribute))
         return std::nullopt;
@@ -49,12 +49,15 @@ std::optional<PatternExchange::Blob> decodeBanksAttribute (const juce::XmlElemen
     if (decoded.getDataSize() != kr417::PatternBanks::blobSize)
         return std::nullopt;
 
-    PatternExchange::Blob blob {};
+    kr417::PatternBanks::Blob blob {};
     std::memcpy (blob.data(), decoded.getData(), blob.size());
     return blob;
 }
 
-std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
+namespace StateFormat
+{
+std::unique_ptr<juce::XmlElement> write (juce::AudioProcessorValueTreeState& parameters,
+                                         const kr417::PatternBanks::Blob& banks)
 {
     auto tree = parameters.copyState();
     for (int i = tree.getNumChildren(); --i >= 0;)
@@ -77,19 +80,21 @@ std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 
     auto state = tree.createXml();
     if (state != nullptr)
-        state->setAttribute (banksAttribute, encodeBanks (currentPatternBlob()));
+        state->setAttribute (banksAttribute, encodeBanks (banks));
     return state;
 }
 
-void KR417Processor::applyState (const juce::XmlElement& state)
+std::optional<kr417::PatternBanks::Blob> applyParameters (juce::AudioProcessorValueTreeState& parameters,
+                                                          const juce::XmlElement& state,
+                                                          const juce::StringArray& laterParameterIds)
 {
     auto tree = parameterTreeFrom (state);
     // A parameter added after the state was saved takes its default, not the current value.
-    for (const auto* id : laterParameterIds)
-        if (! tree.getChildWithProperty (idAttribute, juce::String (id)).isValid())
+    for (const auto& id : laterParameterIds)
+        if (! tree.getChildWithProperty (idAttribute, id).isValid())
             if (auto* parameter = parameters.getParameter (id))
                 tree.appendChild (juce::ValueTree ("PARAM", {
-                                      { idAttribute, juce::String (id) },
+                                      { idAttribute, id },
                                       { valueAttribute, parameter->convertFrom0to1 (parameter->getDefaultValue()) } }),
                                   nullptr);
     parameters.replaceState (tree);
@@ -105,8 +110,6 @@ void KR417Processor::applyState (const juce::XmlElement& state)
                                                                : parameter->getDefaultValue());
         }
 
-    if (const auto blob = decodeBanksAttribute (state))
-        replacePatterns (*blob);
-    stateRestored.exchange (true);
-    sequencerMidi.requestAllNotesOff(); // a receiver must not keep a note of the sound replaced
+    return decodeBanksAttribute (state);
 }
+} // namespace StateFormat

@@ -1,6 +1,7 @@
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
 #include "sequencer/PatternMidiExport.h"
+#include "sequencer/StepEdit.h"
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
 #include "state/TemporaryHome.h"
@@ -106,6 +107,40 @@ private:
     std::vector<Blob> sets;
 };
 
+// The sets the message thread's step edits and pastes hand over, announced before the hand-over:
+// one writer (the message thread), one reader (the audio thread), room reserved up front.
+class AnnouncedPatterns
+{
+public:
+    AnnouncedPatterns() { sets.resize (capacity); }
+
+    // Message thread. False when the room is used up (the edit is then left out).
+    bool announce (const Blob& blob)
+    {
+        const auto n = count.load (std::memory_order_relaxed);
+        if (n == capacity)
+            return false;
+        sets[n] = blob;
+        count.store (n + 1, std::memory_order_release);
+        return true;
+    }
+
+    // Audio thread.
+    bool contains (const Blob& blob) const
+    {
+        const auto n = count.load (std::memory_order_acquire);
+        for (size_t i = 0; i < n; ++i)
+            if (sets[i] == blob)
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t capacity = 4096;
+    std::vector<Blob> sets;
+    std::atomic<size_t> count { 0 };
+};
+
 enum class Action
 {
     loadState,
@@ -124,6 +159,10 @@ enum class Action
     paintEditor,
     reopenEditor,
     playKeyboard,
+    editStep,
+    pastePattern,
+    undoEdit,
+    redoEdit,
     count
 };
 
@@ -135,13 +174,14 @@ const char* nameOf (Action action)
         "load state",       "load saved state",    "save state",      "step preset",     "load preset file",
         "save preset",      "regenerate",          "regenerate by parameter", "program by number",
         "program by MIDI",  "load pending program", "run message loop", "export MIDI",    "paint editor",
-        "reopen editor",    "play keyboard"
+        "reopen editor",    "play keyboard",       "edit step",       "paste pattern",   "undo",
+        "redo"
     };
     return names[static_cast<size_t> (action)];
 }
 
 // How often each action is picked: the cheap ones that touch shared state most.
-constexpr std::array<int, actionCount> actionWeights { 3, 2, 3, 2, 2, 1, 2, 1, 2, 2, 1, 2, 2, 3, 1, 2 };
+constexpr std::array<int, actionCount> actionWeights { 3, 2, 3, 2, 2, 1, 2, 1, 2, 2, 1, 2, 2, 3, 1, 2, 3, 1, 2, 1 };
 
 struct Report
 {
@@ -197,8 +237,10 @@ private:
 class AudioThread
 {
 public:
-    AudioThread (KR417Processor& p, FakePlayHead& t, WholePatterns& w, GenerationRequests& g, std::uint32_t seed)
-        : processor (p), transport (t), wholePatterns (w), generations (g), random (static_cast<juce::int64> (seed) + 1)
+    AudioThread (KR417Processor& p, FakePlayHead& t, WholePatterns& w, const AnnouncedPatterns& e, GenerationRequests& g,
+                 std::uint32_t seed)
+        : processor (p), transport (t), wholePatterns (w), edits (e), generations (g),
+          random (static_cast<juce::int64> (seed) + 1)
     {
         midi.ensureSize (8192); // as a host's buffer: room for the keyboard's injected notes
         processor.patterns.saveToBlob (playing);
@@ -298,7 +340,7 @@ private:
             return;
         playing = now;
         ++report.newPatternSets;
-        if (wholePatterns.contains (now))
+        if (wholePatterns.contains (now) || edits.contains (now))
             return;
         if (generations.generationsAtMost() > acceptedGenerations)
         {
@@ -312,6 +354,7 @@ private:
     KR417Processor& processor;
     FakePlayHead& transport;
     WholePatterns& wholePatterns;
+    const AnnouncedPatterns& edits;
     GenerationRequests& generations;
     juce::Random random;
     juce::AudioBuffer<float> buffer { 2, maxBlockSize };
@@ -327,8 +370,9 @@ private:
 class MessageThread
 {
 public:
-    MessageThread (KR417Processor& p, AudioThread& a, WholePatterns& w, GenerationRequests& g, std::uint32_t seed)
-        : processor (p), audio (a), wholePatterns (w), generations (g), random (static_cast<juce::int64> (seed))
+    MessageThread (KR417Processor& p, AudioThread& a, WholePatterns& w, AnnouncedPatterns& e, GenerationRequests& g,
+                   std::uint32_t seed)
+        : processor (p), audio (a), wholePatterns (w), edits (e), generations (g), random (static_cast<juce::int64> (seed))
     {
         editor = std::make_unique<KR417Editor> (processor);
         makeLoadableStates();
@@ -373,7 +417,7 @@ public:
     {
         report.savedSets = static_cast<int> (savedSets.size());
         for (const auto& blob : savedSets)
-            report.tornSavedSets += wholePatterns.contains (blob) ? 0 : 1;
+            report.tornSavedSets += wholePatterns.contains (blob) || edits.contains (blob) ? 0 : 1;
     }
 
     std::array<int, actionCount> counted {}; // by runFor
@@ -517,6 +561,38 @@ private:
                 else
                     processor.keyboardState.allNotesOff (1);
                 break;
+            case Action::editStep: // as the step view does, through the same pattern hand-over
+            case Action::pastePattern:
+            {
+                auto blob = processor.currentPatternBlob();
+                kr417::PatternBanks banks;
+                banks.loadFromBlob (blob.data(), blob.size());
+                kr417::SequencerSettings settings;
+                settings.mode = 1 + random.nextInt (16);
+                settings.notes = 1 + random.nextInt (16);
+                if (action == Action::pastePattern)
+                {
+                    if (! copied || random.nextInt (3) == 0)
+                        copied = kr417::copyPattern (banks, settings);
+                    kr417::pastePattern (banks, random.nextInt (16), *copied);
+                }
+                else if (! kr417::editStep (banks, random.nextInt (16), static_cast<kr417::StepChange> (random.nextInt (7)),
+                                            settings))
+                    break;
+                banks.saveToBlob (blob);
+                if (! edits.announce (blob))
+                    break;
+                processor.editHistory().recordBeforeAction ("STRESS");
+                processor.replacePatterns (blob);
+                processor.markProjectChanged();
+                break;
+            }
+            case Action::undoEdit:
+                processor.editHistory().undo();
+                break;
+            case Action::redoEdit:
+                processor.editHistory().redo();
+                break;
             case Action::count:
                 break;
         }
@@ -525,9 +601,11 @@ private:
     KR417Processor& processor;
     AudioThread& audio;
     WholePatterns& wholePatterns;
+    AnnouncedPatterns& edits;
     GenerationRequests& generations;
     juce::Random random;
     std::unique_ptr<KR417Editor> editor;
+    std::optional<kr417::PatternCopy> copied;
     std::vector<juce::MemoryBlock> loadableStates, savedStates;
     std::vector<Blob> savedSets;
 };
@@ -558,8 +636,9 @@ Report runStressSession()
                 wholePatterns.add (*blob);
 
     GenerationRequests generations (processor);
-    AudioThread audio (processor, transport, wholePatterns, generations, report.seed);
-    MessageThread message (processor, audio, wholePatterns, generations, report.seed);
+    AnnouncedPatterns edits;
+    AudioThread audio (processor, transport, wholePatterns, edits, generations, report.seed);
+    MessageThread message (processor, audio, wholePatterns, edits, generations, report.seed);
 
     audio.start();
     message.runEachOnce();

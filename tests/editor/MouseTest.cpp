@@ -463,7 +463,8 @@ TEST_F (EditorTest, KnobDragIsOneGesture)
     EXPECT_EQ (volume.changesOutsideGesture, 0);
 }
 
-TEST_F (EditorTest, SwitchesSectionsAndPolyOpenNoGesture)
+// Each click is one gesture of its own, so a host records one change and the history one step.
+TEST_F (EditorTest, SwitchesSectionsAndPolyAreOneGestureEach)
 {
     GestureCounter seqOn (*processor.parameters.getParameter ("seq_on"));
     GestureCounter poly (*processor.parameters.getParameter ("poly"));
@@ -471,10 +472,12 @@ TEST_F (EditorTest, SwitchesSectionsAndPolyOpenNoGesture)
     mouse.click (57, 360);
     mouse.click (600, 55);
     mouse.click (80, 110);
-    EXPECT_EQ (seqOn.begun + poly.begun + lfo.begun, 0);
-    EXPECT_EQ (seqOn.changesOutsideGesture, 1);
-    EXPECT_EQ (poly.changesOutsideGesture, 1);
-    EXPECT_EQ (lfo.changesOutsideGesture, 1);
+    for (const auto* counter : { &seqOn, &poly, &lfo })
+    {
+        EXPECT_EQ (counter->begun, 1);
+        EXPECT_EQ (counter->ended, 1);
+        EXPECT_EQ (counter->changesOutsideGesture, 0);
+    }
 }
 
 TEST_F (EditorTest, GestureClosesOnTheParameterItOpenedOnAfterAModelChange)

@@ -3,17 +3,45 @@
 // a screenshot that matches shows that the gestures led to exactly that state.
 //
 //   kr417_panel_picture OUT.png [set ID=VALUE] [lcd TEXT] [hover-fader N] [held-white-key N]
+//                       [show-steps 1] [edit-step STEP:CHANGE]
+//
+// CHANGE is gate, accent, slide, up, down, octave-up or octave-down; STEP counts from 0.
 //
 // Starts from a new processor (the default preset) and its editor; values are plain parameter
 // values.
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
 #include "editor/PanelGeometry.h"
+#include "editor/StepView.h"
 
 #include <iostream>
+#include <map>
 
 namespace
 {
+StepView* stepViewOf (KR417Editor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* view = dynamic_cast<StepView*> (child))
+            return view;
+    return nullptr;
+}
+
+bool editStep (StepView& view, const juce::String& argument)
+{
+    static const std::map<juce::String, kr417::StepChange> changes {
+        { "gate", kr417::StepChange::gate },          { "accent", kr417::StepChange::accent },
+        { "slide", kr417::StepChange::slide },        { "up", kr417::StepChange::noteUp },
+        { "down", kr417::StepChange::noteDown },      { "octave-up", kr417::StepChange::octaveUp },
+        { "octave-down", kr417::StepChange::octaveDown },
+    };
+    const auto change = changes.find (argument.fromFirstOccurrenceOf (":", false, false));
+    if (change == changes.end())
+        return false;
+    view.changeStep (argument.upToFirstOccurrenceOf (":", false, false).getIntValue(), change->second);
+    return true;
+}
+
 bool apply (KR417Processor& processor, KR417Editor& editor, const juce::String& command, const juce::String& argument)
 {
     if (command == "set")
@@ -30,6 +58,10 @@ bool apply (KR417Processor& processor, KR417Editor& editor, const juce::String& 
         editor.hoveredFader = argument.getIntValue();
     else if (command == "held-white-key")
         editor.pressedKey = argument.getIntValue();
+    else if (command == "show-steps")
+        stepViewOf (editor)->showSteps (argument == "1");
+    else if (command == "edit-step")
+        return editStep (*stepViewOf (editor), argument);
     else
         return false;
     return true;
@@ -40,7 +72,8 @@ int main (int argc, char** argv)
 {
     if (argc < 2 || argc % 2 != 0)
     {
-        std::cerr << "usage: kr417_panel_picture OUT.png [set ID=VALUE] [lcd TEXT] [hover-fader N] [held-white-key N]\n";
+        std::cerr << "usage: kr417_panel_picture OUT.png [set ID=VALUE] [lcd TEXT] [hover-fader N] [held-white-key N]"
+                     " [show-steps 1] [edit-step STEP:CHANGE]\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI framework;
@@ -56,7 +89,7 @@ int main (int argc, char** argv)
     juce::Image picture (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight, true);
     {
         juce::Graphics g (picture);
-        editor.paint (g);
+        editor.paintEntireComponent (g, true); // the step view too
     }
     const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     out.deleteFile();

@@ -10,7 +10,7 @@ TEST_F (EditorTest, StartsWithTheInitialState)
     EXPECT_EQ (editor.getHeight(), 540);
     EXPECT_TRUE (editor.isTimerRunning());
     EXPECT_EQ (editor.getTimerInterval(), 33);
-    EXPECT_EQ (editor.getNumChildComponents(), 0);
+    EXPECT_EQ (editor.getNumChildComponents(), 1); // the step view, showing the keyboard strip
     for (const int member : { editor.hoveredFader, editor.hoveredSwitch, editor.draggedFader, editor.draggedKnob,
                               editor.draggedSwitch, editor.pressedButton, editor.pressedKey })
         EXPECT_EQ (member, -1);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The editor in the real standalone window, under a virtual display with a throwaway home and
 # no audio device, driven by the pointer: a fader drag sets its parameter and the LCD shows the
-# fader's label and new value; a key held with the mouse lights. Each screenshot is compared
-# with the picture the editor paints for the state the gesture should have led to.
+# fader's label and new value; a key held with the mouse lights; steps edited in the step view
+# show as edited, GRAB MIDI drags them out, and the saved state renders them. Each screenshot is
+# compared with the picture the editor paints for the state the gestures should have led to.
 set -euo pipefail
 
 app="$1"
 picture="$2"
+render="$3"
+midi="$(dirname "$0")/step_midi.py"
 source "$(dirname "$0")/../app/window_session.sh"
 in_virtual_display "$@"
 
@@ -14,6 +17,7 @@ shots="$(screenshots_folder)"
 lcd="199 39 427 39"        # the main LCD's text box with its shadow, x y w h on the panel
 fader_column="430 150 18 120"
 keyboard="60 450 700 75"
+steps="60 449 680 74"      # the step view's strip
 
 start_app
 
@@ -46,5 +50,40 @@ same_region "$shots/key-held.png" "$shots/key-held-expected.png" $keyboard \
 same_region "$shots/key-released.png" "$shots/key-held.png" $keyboard \
     && fail "the keyboard looks the same with the key held"
 
+# The step view: the first sounding step after the first gets an accent and one scale note up
+# (the wheel), a later one has its gate switched; the rest must play as before.
+"$render" --bars 1 --export-midi "$HOME/base.mid" >/dev/null
+accented="$(python3 "$midi" steps "$HOME/base.mid" | awk '$1 > 0 { print $1; exit }')"
+[ -n "$accented" ] || fail "the start-up pattern has no sounding step after the first"
+gated=$(( accented == 10 ? 11 : 10 ))
+cell_x() { echo $((64 + 38 * $1 + 6)); }
+pointer_to 768 458 && xdotool click 1                               # STEPS
+pointer_to "$(cell_x "$accented")" 503 && xdotool click 1           # accent row
+pointer_to "$(cell_x "$accented")" 474 && xdotool click 4           # the wheel on the note
+pointer_to "$(cell_x "$gated")" 457 && xdotool click 1              # gate row
+sleep 0.3
+panel_screenshot "$shots/steps.png"
+"$picture" "$shots/steps-expected.png" show-steps 1 edit-step "$accented:accent" edit-step "$accented:up" \
+    edit-step "$gated:gate"
+# shellcheck disable=SC2086
+same_region "$shots/steps.png" "$shots/steps-expected.png" $steps \
+    || fail "the step view does not show the edits ($(region_difference "$shots/steps.png" "$shots/steps-expected.png" $steps) pixels differ)"
+
+# GRAB MIDI writes the edited pattern as the file it drags out.
+press_and_drag 28 487 28 470
+sleep 0.3
+pointer_up
+grabbed="$(find "$TMPDIR" -name kr417_pattern.mid | head -n 1)" # in a folder of the user's own there
+[ -n "$grabbed" ] || fail "GRAB MIDI wrote no file"
+python3 "$midi" differ "$HOME/base.mid" "$grabbed" "$accented" "$gated" \
+    || fail "GRAB MIDI's file does not hold exactly the edited steps"
+
 quit_app
+
+# The saved state carries the edits: rendered, its exported pattern holds them too.
+python3 "$midi" state "$(settings_file)" "$HOME/edited.state"
+"$render" --state "$HOME/edited.state" --bars 1 --export-midi "$HOME/edited.mid" -o "$HOME/edited.wav" >/dev/null
+python3 "$midi" differ "$HOME/base.mid" "$HOME/edited.mid" "$accented" "$gated" \
+    || fail "the saved state's render does not play exactly the edited steps"
+echo "step view: steps $accented and $gated edited as painted headless; GRAB MIDI and the saved state's render hold them"
 echo "fader drag: LCD \"FREQ  7.5\" and the cap at 7.5 as painted headless; held key 0 lit"

@@ -2,12 +2,17 @@
 
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
+#include "editor/StepView.h"
 
-juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, CheckedFileWriter& file)
+juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, bool showSteps,
+                                  CheckedFileWriter& file)
 {
     KR417Editor editor (processor);
     if (presetName.isNotEmpty())
         editor.presetName = presetName;
+    for (auto* child : editor.getChildren())
+        if (auto* steps = dynamic_cast<StepView*> (child))
+            steps->showSteps (showSteps);
     editor.timerCallback();
     const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 

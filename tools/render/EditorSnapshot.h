@@ -5,5 +5,6 @@
 class KR417Processor;
 
 // Paints the processor's editor, after one timer tick, into a PNG file that is written whole or
-// not at all. The LCD shows presetName when it is given.
-juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, CheckedFileWriter& file);
+// not at all. The LCD shows presetName when it is given; showSteps opens the step view.
+juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, bool showSteps,
+                                  CheckedFileWriter& file);

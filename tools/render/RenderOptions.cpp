@@ -142,6 +142,7 @@ const std::map<juce::String, FlagHandler>& flagOptions()
     static const std::map<juce::String, FlagHandler> handlers {
         { "--generate", [] (auto& o) { o.generate = true; } },
         { "--random-blocks", [] (auto& o) { o.randomBlocks = true; } },
+        { "--step-view", [] (auto& o) { o.snapshotSteps = true; } },
         { "--list-presets", [] (auto& o) { o.listPresets = true; } },
         { "--list-params", [] (auto& o) { o.listParams = true; } },
         { "--help", [] (auto& o) { o.help = true; } },
@@ -264,6 +265,7 @@ Output:
                        folder as "NAME.kr417preset", as the editor saves; a FILE (with a slash
                        or the .kr417preset ending) goes where it says
   --snapshot FILE      paint the editor, as it shows the resulting sound, to a PNG file
+  --step-view          the snapshot shows the pattern's steps instead of the keyboard
   -h, --help           show this help
 
 Numbers are decimal ("120", "0.5", "1e3"). Each option but --set is given at most once.

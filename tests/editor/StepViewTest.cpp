@@ -1,0 +1,91 @@
+#include "EditorFixture.h"
+#include "editor/StepView.h"
+#include "support/FakePlayHead.h"
+
+namespace
+{
+class StepViewTest : public EditorTest
+{
+protected:
+    StepViewTest()
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* found = dynamic_cast<StepView*> (child))
+                view = found;
+        transport.playing = true;
+        transport.bpm = 120.0;
+        transport.ppq = 0.0;
+        processor.setPlayHead (&transport);
+        processor.prepareToPlay (48000.0, 512);
+        view->showSteps (true);
+        view->refresh();
+    }
+
+    void playBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        transport.ppq = *transport.ppq + 512.0 * 2.0 / 48000.0;
+    }
+
+    FakePlayHead transport;
+    StepView* view = nullptr;
+};
+} // namespace
+
+// The playing step is lit at the next refresh after the audio thread reached it; between
+// steps nothing shown changes, so the view does not repaint.
+TEST_F (StepViewTest, LightsThePlayingStepAndRepaintsOnlyOnChange)
+{
+    int lastStep = -1, steps = 0, repaints = 0, blocks = 0;
+    for (; blocks < 100; ++blocks)
+    {
+        playBlock();
+        const bool repainted = view->refresh();
+        repaints += repainted ? 1 : 0;
+        EXPECT_EQ (view->currentModel().playing, processor.currentStep);
+        if (processor.currentStep != lastStep)
+        {
+            EXPECT_TRUE (repainted) << "block " << blocks;
+            lastStep = processor.currentStep;
+            ++steps;
+        }
+    }
+    EXPECT_GT (steps, 5); // about two beats of sixteenths
+    EXPECT_EQ (repaints, steps);
+}
+
+// What the view shows follows the sequencer's parameters: the mode's pattern, the length, the
+// notes as playback resolves them (key and scale).
+TEST_F (StepViewTest, ShowsWhatPlaybackWouldPlay)
+{
+    const auto before = view->currentModel();
+    set ("seq_key", 2.0f);
+    const auto transposed = view->currentModel();
+    for (std::size_t s = 0; s < 16; ++s)
+        EXPECT_EQ (transposed.cells[s].note, before.cells[s].note + 2) << s;
+    set ("seq_length", 5.0f);
+    EXPECT_EQ (view->currentModel().length, 5);
+    EXPECT_TRUE (view->refresh());
+    EXPECT_FALSE (view->refresh());
+}
+
+// An edit tells the host that the project changed, so that it offers to save.
+TEST_F (StepViewTest, AnEditMarksTheProjectChanged)
+{
+    struct Watcher : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            nonParameterChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+        int nonParameterChanges = 0;
+    } watcher;
+    processor.addListener (&watcher);
+    view->changeStep (3, kr417::StepChange::accent);
+    processor.removeListener (&watcher);
+    EXPECT_EQ (watcher.nonParameterChanges, 1);
+    EXPECT_TRUE (editor.lcdMessage.startsWith ("STEP 4  "));
+}
