@@ -28,8 +28,36 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
 {
     currentSkin(); // the shown model's pictures are ready before the first paint
     setSize (kr417::editorWidth, kr417::editorHeight);
+    // Plug-in hosts hand over their factor through setScaleFactor; the standalone window has none.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            scale.setHostFactor (PanelScale::standaloneHostFactor (float (display->scale)));
+    applyScale();
     startTimer (timerPeriodMs);
 }
+
+void KR417Editor::setScaleFactor (float hostFactor)
+{
+    scale.setHostFactor (hostFactor);
+    applyScale();
+}
+
+void KR417Editor::setPanelSize (int percent)
+{
+    if (const auto saved = scale.choose (percent); saved.failed())
+        showLcdMessage ("PANEL SIZE NOT SAVED");
+    applyScale();
+}
+
+// The framework reports the transformed size to the VST3 and LV2 hosts and to the standalone
+// window, each of which follows it.
+void KR417Editor::applyScale()
+{
+    if (! juce::approximatelyEqual (scale.factor(), 1.0f) || isTransformed())
+        juce::AudioProcessorEditor::setScaleFactor (scale.factor());
+}
+
+void KR417Editor::repaintPanelArea (const PixelRect& area) { repaint (area.x, area.y, area.width, area.height); }
 
 KR417Editor::~KR417Editor() = default;
 
@@ -123,5 +151,5 @@ void KR417Editor::timerCallback()
         phase -= 1.0;
     lfoLedPhase = float (phase);
 
-    repaint();
+    damage.check (describePanel(), [this] (const PixelRect& area) { repaintPanelArea (area); });
 }

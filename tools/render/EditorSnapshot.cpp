@@ -3,13 +3,14 @@
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
 
-juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, CheckedFileWriter& file)
+juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, float scale,
+                                  CheckedFileWriter& file)
 {
     KR417Editor editor (processor);
     if (presetName.isNotEmpty())
         editor.presetName = presetName;
     editor.timerCallback();
-    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 
     auto stream = file.createStream();
     if (! juce::PNGImageFormat().writeImageToStream (picture, *stream))

@@ -226,7 +226,7 @@ int runRenderCommand (const juce::StringArray& arguments)
 
     if (outputs.snapshot)
     {
-        if (const auto painted = writeEditorSnapshot (processor, presetNameFor (options), *outputs.snapshot);
+        if (const auto painted = writeEditorSnapshot (processor, presetNameFor (options), float (options.snapshotScale), *outputs.snapshot);
             painted.failed())
             return complain (painted.getErrorMessage(), renderFailed);
         say (outputs.snapshot->target().getFullPathName() + ": editor snapshot");

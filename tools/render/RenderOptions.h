@@ -36,6 +36,7 @@ struct RenderOptions
     std::optional<juce::File> exportMidi;
     std::optional<juce::File> savePreset; // a bare name already resolved into the preset folder
     std::optional<juce::File> snapshot;
+    double snapshotScale = 1.0;
 
     // one-shot listings
     bool help = false;
