@@ -54,6 +54,17 @@ private:
     juce::File folder = juce::File::createTempFile ("home");
 };
 
+// Pixels that differ between two pictures outside the given areas.
+int changesOutside (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& areas)
+{
+    int outside = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ! areas.containsPoint ({ x, y }))
+                ++outside;
+    return outside;
+}
+
 // The editor shown at a size, inside a window-like parent that paints it through its transform,
 // as a host's window does.
 class ScaledEditorTest : public EditorTest, public ::testing::WithParamInterface<int>
@@ -211,7 +222,8 @@ TEST_F (PanelDamageTest, MovedFaderRepaintsItsColumnAndTheLcd)
     EXPECT_EQ (pixelsIn (editor.repainted), pixelsIn (expected));
     for (const auto& r : editor.repainted)
         EXPECT_TRUE (expected.containsRectangle (r)) << r.toString();
-    EXPECT_TRUE (editor.repainted.containsRectangle (differingArea (before, after)));
+    EXPECT_EQ (changesOutside (before, after, editor.repainted), 0);
+    EXPECT_FALSE (differingArea (before, after).isEmpty());
 }
 
 TEST_F (PanelDamageTest, HeldKeyRepaintsTheKeyAndItsLed)
@@ -224,6 +236,7 @@ TEST_F (PanelDamageTest, HeldKeyRepaintsTheKeyAndItsLed)
     const auto& keys = kr417::keyboardFor (true);
     EXPECT_EQ (pixelsIn (editor.repainted), 15 * 23 + 7 * 7);
     EXPECT_TRUE (editor.repainted.containsRectangle (rect (keys.whiteKey (0))));
-    EXPECT_TRUE (editor.repainted.containsRectangle (differingArea (before, after)));
+    EXPECT_EQ (changesOutside (before, after, editor.repainted), 0);
+    EXPECT_FALSE (differingArea (before, after).isEmpty());
 }
 } // namespace
