@@ -37,6 +37,8 @@ juce::Image decodeEmbeddedImage (const char* fileName, int density)
     return picture;
 }
 
+int pictureDensityForScale (float scale) { return scale > 1.01f ? sharpPictureDensity : 1; }
+
 int pictureDensity (const juce::Image& picture)
 {
     if (! picture.isValid())

@@ -26,13 +26,14 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
       processor (processorToShow)
 {
-    currentSkin(); // the shown model's pictures are ready before the first paint
     setSize (kr417::editorWidth, kr417::editorHeight);
     // Plug-in hosts hand over their factor through setScaleFactor; the standalone window has none.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
             scale.setHostFactor (PanelScale::standaloneHostFactor (float (display->scale)));
     applyScale();
+    // The shown model's pictures, in the set its size needs, are ready before the first paint.
+    artwork.skinFor (currentModel(), kr417::pictureDensityForScale (scale.factor()));
     startTimer (timerPeriodMs);
 }
 

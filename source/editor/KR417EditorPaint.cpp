@@ -5,14 +5,11 @@
 #include "editor/EmbeddedAssets.h"
 #include "editor/PanelGeometry.h"
 #include "editor/PanelModels.h"
-#include "editor/SkinAssets.h"
 
 namespace
 {
 constexpr int sectionLayerSplitY = 158; // rows above come from the upper layer, the rest from the lower
 
-// The picture set for a scale: 1x at 100 %, the sharp set above.
-int densityFor (float physicalScale) { return physicalScale > 1.01f ? kr417::sharpPictureDensity : 1; }
 } // namespace
 
 void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
@@ -49,7 +46,7 @@ void KR417Editor::drawPixelText (juce::Graphics& g, const juce::Font& font, floa
 void KR417Editor::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const int density = densityFor (g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int density = kr417::pictureDensityForScale (g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto& skin = artwork.skinFor (currentModel(), density);
     const auto view = describePanel();
     drawImageRegion (g, skin.baseImage, 0, 0, 0, 0, kr417::editorWidth, kr417::editorHeight, 1.0f);
