@@ -48,6 +48,13 @@ void KR417Editor::setPanelSize (int percent)
     if (const auto saved = scale.choose (percent); saved.failed())
         showLcdMessage ("PANEL SIZE NOT SAVED");
     applyScale();
+    // JUCE 7.0.5's LV2 wrapper asks the host (ui:resize) for a new size only when the editor
+    // reports a resize, which a new transform does not: a one-pixel change and back reports it.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+    {
+        setSize (kr417::editorWidth + 1, kr417::editorHeight);
+        setSize (kr417::editorWidth, kr417::editorHeight);
+    }
 }
 
 // The framework reports the transformed size to the VST3 and LV2 hosts and to the standalone
