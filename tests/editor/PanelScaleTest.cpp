@@ -5,6 +5,7 @@
 #include "state/BoundedInput.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 namespace
@@ -19,13 +20,14 @@ int pixelsIn (const juce::RectangleList<int>& areas)
 
 juce::Rectangle<int> rect (const PixelRect& r) { return { r.x, r.y, r.width, r.height }; }
 
-// The bounding box of the pixels where two pictures differ.
+// The bounding box of the pixels where two pictures of one format differ.
 juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
 {
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
     int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            if (std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), size_t (pa.pixelStride)) != 0)
             {
                 left = std::min (left, x), top = std::min (top, y);
                 right = std::max (right, x), bottom = std::max (bottom, y);
