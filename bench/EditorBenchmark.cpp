@@ -5,31 +5,44 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The editor repaints its whole window about 30 times a second, and a host may open it often:
-// one full frame and one opening (decoding every picture and font) are what these measure.
+// A full frame of the editor and an editor opening (decoding the shown model's pictures and
+// painting its first frame), at 100 % and at 200 % (argument: the panel's size in percent).
+// A host may open the editor often, and a full frame is what an uncovered window paints.
 namespace
 {
-// Argument 1: every section on, so all six section areas are copied from the section layers.
+// Paints the editor as a window of its scaled size does.
+void paintAt (KR417Editor& editor, juce::Image& frame, float scale)
+{
+    juce::Graphics g (frame);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    editor.paint (g);
+}
+
+juce::Image frameFor (const KR417Editor& editor, float scale)
+{
+    return { juce::Image::RGB, juce::roundToInt (float (editor.getWidth()) * scale),
+             juce::roundToInt (float (editor.getHeight()) * scale), true };
+}
+
+// Argument 0: every section on (1) or off (0), so all six section areas are copied from the
+// section layers; argument 1: the panel size in percent.
 void paintFrame (benchmark::State& state)
 {
     KR417Processor processor;
     for (const auto* section : { "sec_lfo", "sec_vco", "sec_mixer", "sec_vcf", "sec_vca", "sec_env" })
         processor.parameters.getParameter (section)->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     KR417Editor editor (processor);
-    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    const float scale = float (state.range (1)) / 100.0f;
+    auto frame = frameFor (editor, scale);
     editor.showLcdMessage ("FREQ  7.5");
-    {
-        juce::Graphics warmUp (frame); // the LCD text is rendered once, then copied
-        editor.paint (warmUp);
-    }
+    paintAt (editor, frame, scale); // the pictures are decoded and the LCD text rendered once, then copied
     for (auto _ : state)
     {
-        juce::Graphics g (frame);
-        editor.paint (g);
+        paintAt (editor, frame, scale);
         benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-BENCHMARK (paintFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintFrame)->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 1, 200 })->Unit (benchmark::kMillisecond);
 
 // A whole frame, children included, with the step view shown over the keyboard strip; the
 // argument is the model (0 MC-202, 1 Bassboy, 2 TB-303). Target: at most 2 ms median.
@@ -56,16 +69,21 @@ void paintFrameWithSteps (benchmark::State& state)
 }
 BENCHMARK (paintFrameWithSteps)->Arg (0)->Arg (1)->Arg (2)->Repetitions (5)->ReportAggregatesOnly (true)->Unit (benchmark::kMillisecond);
 
+// Opening: the editor is made, takes its host's factor and paints its first frame.
 void openEditor (benchmark::State& state)
 {
     KR417Processor processor;
+    const float scale = float (state.range (0)) / 100.0f;
     for (auto _ : state)
     {
         KR417Editor editor (processor);
-        benchmark::DoNotOptimize (&editor);
+        editor.setScaleFactor (scale);
+        auto frame = frameFor (editor, scale);
+        paintAt (editor, frame, scale);
+        benchmark::DoNotOptimize (frame.getPixelData());
     }
 }
-BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (openEditor)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
 // What an editor decodes over its life when the user visits all three models.
 void decodeEveryPicture (benchmark::State& state)

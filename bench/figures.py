@@ -13,7 +13,10 @@ Usage: figures.py BUILD_DIR
   no note sounding (the same difference of renders).
 - Heap: valgrind's massif peak of a render over the peak of the same tool printing its help,
   which starts the framework but no processor.
-- The editor benchmark's times, which have no target.
+- Editor: the median time of a full frame at 200 % and of an editor opening at 200 % (made,
+  given its factor, first frame painted), from repeated runs of the editor benchmark.
+- Idle editor: the standalone application's CPU use with the panel open and nothing changing,
+  at 100 % and 200 %, under a virtual display with no audio device (bench/idle_cpu.sh).
 """
 
 import json
@@ -31,6 +34,9 @@ HEAP_TARGET_MB = 4.0
 WORST_BLOCK_TARGET = 4.0
 IDLE_EFFECTS_OFF_TARGET = 60
 IDLE_EFFECTS_ON_TARGET = 80
+PAINT_200_TARGET_MS = 2.0
+OPEN_200_TARGET_MS = 50.0
+IDLE_CPU_TARGET = 0.5
 MODEL_NAMES = {"0": "MC-202", "1": "Bassboy", "2": "TB-303"}
 
 
@@ -133,6 +139,17 @@ def massif_peak_bytes(render, arguments, scratch, tag):
     return peak
 
 
+def editor_medians(editor, scratch):
+    out = os.path.join(scratch, "editor.json")
+    run([editor, "--benchmark_repetitions=9", "--benchmark_report_aggregates_only=true",
+         "--benchmark_out=" + out, "--benchmark_out_format=json"])
+    medians = {}
+    for entry in json.load(open(out))["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            medians[entry["run_name"]] = entry["real_time"]
+    return medians
+
+
 def verdict(value, target):
     return "met" if value <= target else "NOT MET"
 
@@ -198,8 +215,21 @@ def main():
 
     editor = os.path.join(build, "bench", "kr417_editor_benchmark")
     if os.path.exists(editor):
-        say("\nEditor (no target):")
-        say(run([editor]).stdout.rstrip())
+        say("\nEditor, median of 9 runs:")
+        medians = editor_medians(editor, scratch)
+        for name, target in (("paintFrame/1/200", PAINT_200_TARGET_MS), ("openEditor/200", OPEN_200_TARGET_MS)):
+            say("  %-22s %7.2f ms   target <= %.0f ms   %s" % (name, medians[name], target, verdict(medians[name], target)))
+        for name in sorted(set(medians) - {"paintFrame/1/200", "openEditor/200"}):
+            say("  %-22s %7.2f ms   no target" % (name, medians[name]))
+
+    app = os.path.join(build, "KR417_artefacts", "Release", "Standalone", "KR-417 Squelchforge")
+    if os.path.exists(app):
+        say("\nIdle standalone with its panel open, CPU of one core over 30 s after 5 s (Xvfb, no audio device):")
+        for size in (100, 200):
+            line = run([os.path.join(os.path.dirname(__file__), "idle_cpu.sh"), app, str(size), "30"]).stdout.split()
+            value = float(line[1])
+            say("  panel at %3d %%   %5.2f %%   target <= %.1f %%   %s" % (size, value, IDLE_CPU_TARGET,
+                                                                       verdict(value, IDLE_CPU_TARGET)))
 
 
 if __name__ == "__main__":

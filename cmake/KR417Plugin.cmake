@@ -82,6 +82,9 @@ set(KR417_SOURCES
     source/editor/KR417EditorKeyboard.cpp
     source/editor/KR417EditorSequencer.cpp
     source/editor/KR417EditorPresets.cpp
+    source/editor/KR417EditorView.cpp
+    source/editor/PanelDamage.cpp
+    source/editor/PanelSizeSetting.cpp
     source/editor/SequencerReadouts.cpp
     source/editor/StepView.cpp
     source/editor/SkinSet.cpp

@@ -1,5 +1,7 @@
 #include "app/StandaloneMenu.h"
 
+#include "editor/PanelSizeSetting.h"
+
 #include <array>
 #include <cmath>
 
@@ -16,7 +18,7 @@ int tempoItem (double bpm) { return tempoBase + static_cast<int> (std::lround (b
 juce::String tempoText (double bpm) { return juce::String (bpm, bpm == std::round (bpm) ? 0 : 2) + " bpm"; }
 } // namespace
 
-juce::PopupMenu build (bool sequencerRunning, double tempo)
+juce::PopupMenu build (bool sequencerRunning, double tempo, int panelSize)
 {
     juce::PopupMenu tempos;
     bool listed = false;
@@ -42,6 +44,8 @@ juce::PopupMenu build (bool sequencerRunning, double tempo)
     menu.addSeparator();
     menu.addItem (playOrStop, sequencerRunning ? "Stop sequencer" : "Play sequencer");
     menu.addSubMenu ("Sequencer tempo (" + tempoText (tempo) + ")", tempos);
+    menu.addSeparator();
+    menu.addSubMenu ("Panel size", PanelSizeSetting::menu (panelSize));
     return menu;
 }
 

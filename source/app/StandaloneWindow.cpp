@@ -2,6 +2,8 @@
 
 #include "app/StandaloneMenu.h"
 #include "app/StateFile.h"
+#include "editor/KR417Editor.h"
+#include "editor/PanelSizeSetting.h"
 
 namespace
 {
@@ -29,6 +31,12 @@ void StandaloneWindow::attachClock()
     jack.attach(); // the clock, or JACK's transport when following it
 }
 
+KR417Editor* StandaloneWindow::shownEditor() const
+{
+    auto* processor = getAudioProcessor();
+    return processor != nullptr ? dynamic_cast<KR417Editor*> (processor->getActiveEditor()) : nullptr;
+}
+
 void StandaloneWindow::rememberTempo()
 {
     if (auto* settings = pluginHolder->settings.get())
@@ -37,7 +45,8 @@ void StandaloneWindow::rememberTempo()
 
 void StandaloneWindow::buttonClicked (juce::Button*)
 {
-    auto menu = StandaloneMenu::build (clock.isRunning(), clock.getTempo());
+    auto menu = StandaloneMenu::build (clock.isRunning(), clock.getTempo(),
+                                       shownEditor() != nullptr ? shownEditor()->panelSize() : PanelSizeSetting::defaultSize);
     jack.addMenuItems (menu);
     menu.showMenuAsync (juce::PopupMenu::Options(),
                         [safeThis = juce::Component::SafePointer<StandaloneWindow> (this)] (int result)
@@ -57,6 +66,12 @@ void StandaloneWindow::handleOptionsResult (int result)
 {
     if (jack.handleMenuResult (result))
         return;
+    if (const int size = PanelSizeSetting::sizeForMenuResult (result))
+    {
+        if (auto* editor = shownEditor())
+            editor->setPanelSize (size); // the window follows the editor's new size
+        return;
+    }
     if (result == StandaloneMenu::playOrStop)
     {
         if (clock.isRunning())

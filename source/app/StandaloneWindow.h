@@ -3,6 +3,8 @@
 #include "app/InternalClock.h"
 #include "app/jack/JackLink.h"
 
+class KR417Editor;
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -43,6 +45,7 @@ private:
     void askToLoadState();
     void attachClock();
     void rememberTempo();
+    KR417Editor* shownEditor() const;
 
     InternalClock clock;
     std::unique_ptr<juce::FileChooser> stateChooser;

@@ -1,9 +1,13 @@
 #include "editor/EmbeddedAssets.h"
 
+#include "editor/SkinAssets.h"
+
 #include <EditorAssets.h>
 
 namespace
 {
+const juce::Identifier densityProperty { "kr417Density" };
+
 // The resource compiler names each file by its name with every character outside letters,
 // digits and underscores dropped, except the dot, which becomes an underscore.
 juce::String resourceName (const char* fileName)
@@ -20,13 +24,26 @@ juce::String resourceName (const char* fileName)
 
 namespace kr417
 {
-juce::Image decodeEmbeddedImage (const char* fileName)
+juce::Image decodeEmbeddedImage (const char* fileName, int density)
 {
     int size = 0;
-    const auto* data = kr417_assets::getNamedResource (resourceName (fileName).toRawUTF8(), size);
+    const auto name = pictureFileAtDensity (fileName, density);
+    const auto* data = kr417_assets::getNamedResource (resourceName (name.c_str()).toRawUTF8(), size);
     if (data == nullptr || size <= 0)
         return {};
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    auto picture = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    if (picture.isValid() && density > 1)
+        picture.getProperties()->set (densityProperty, density);
+    return picture;
+}
+
+int pictureDensityForScale (float scale) { return scale > 1.01f ? sharpPictureDensity : 1; }
+
+int pictureDensity (const juce::Image& picture)
+{
+    if (! picture.isValid())
+        return 1;
+    return juce::jmax (1, static_cast<int> (picture.getProperties()->getWithDefault (densityProperty, 1)));
 }
 
 juce::Typeface::Ptr embeddedTypeface (const char* fileName)

@@ -26,13 +26,49 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
       processor (processorToShow)
 {
-    currentSkin(); // the shown model's pictures are ready before the first paint
     setSize (kr417::editorWidth, kr417::editorHeight);
     addAndMakeVisible (stepView);
     addKeyListener (&stepView);
     setWantsKeyboardFocus (true);
+    // Plug-in hosts hand over their factor through setScaleFactor; the standalone window has none.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            scale.setHostFactor (PanelScale::standaloneHostFactor (float (display->scale)));
+    applyScale();
+    // The shown model's pictures, in the set its size needs, are ready before the first paint.
+    artwork.skinFor (currentModel(), kr417::pictureDensityForScale (scale.factor()));
     startTimer (timerPeriodMs);
 }
+
+void KR417Editor::setScaleFactor (float hostFactor)
+{
+    scale.setHostFactor (hostFactor);
+    applyScale();
+}
+
+void KR417Editor::setPanelSize (int percent)
+{
+    if (const auto saved = scale.choose (percent); saved.failed())
+        showLcdMessage ("PANEL SIZE NOT SAVED");
+    applyScale();
+    // JUCE 7.0.5's LV2 wrapper asks the host (ui:resize) for a new size only when the editor
+    // reports a resize, which a new transform does not: a one-pixel change and back reports it.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+    {
+        setSize (kr417::editorWidth + 1, kr417::editorHeight);
+        setSize (kr417::editorWidth, kr417::editorHeight);
+    }
+}
+
+// The framework reports the transformed size to the VST3 and LV2 hosts and to the standalone
+// window, each of which follows it.
+void KR417Editor::applyScale()
+{
+    if (! juce::approximatelyEqual (scale.factor(), 1.0f) || isTransformed())
+        juce::AudioProcessorEditor::setScaleFactor (scale.factor());
+}
+
+void KR417Editor::repaintPanelArea (const PixelRect& area) { repaint (area.x, area.y, area.width, area.height); }
 
 KR417Editor::~KR417Editor() { removeKeyListener (&stepView); }
 
@@ -126,5 +162,5 @@ void KR417Editor::timerCallback()
         phase -= 1.0;
     lfoLedPhase = float (phase);
 
-    repaint();
+    damage.check (describePanel(), [this] (const PixelRect& area) { repaintPanelArea (area); });
 }

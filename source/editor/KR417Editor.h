@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/PanelDamage.h"
+#include "editor/PanelScale.h"
+#include "editor/PanelView.h"
 #include "editor/PixelRect.h"
 #include "editor/PixelText.h"
 #include "editor/SkinSet.h"
@@ -13,10 +16,12 @@
 
 class KR417Processor;
 
-// The instrument's face: one fixed 800 x 540 component without children that paints every
-// control by copying rectangles out of its skin pictures. It never listens for parameter
-// changes; a 33 ms timer repaints the whole window, so the picture follows automation, preset
-// loads and the sounding voices within one tick.
+// The instrument's face: an 800 x 540 component that paints every control by copying rectangles
+// out of its skin pictures. It never listens for parameter changes; a 33 ms timer compares what
+// the panel shows with what it showed and repaints what changed, so the picture follows
+// automation, preset loads and the sounding voices within one tick. The whole panel, children
+// included, is shown larger by a transform (100 % to 200 %, times the host's factor): painting
+// and the mouse keep working in the layout's own pixels.
 class KR417Editor : public juce::AudioProcessorEditor,
                     public juce::Timer,
                     public juce::DragAndDropContainer
@@ -32,6 +37,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+
+    // The host's factor (VST3 content scale, LV2 ui:scaleFactor); the panel shows at that factor
+    // times the size the user chose.
+    void setScaleFactor (float hostFactor) override;
+    // The user's size in percent (100, 125, 150, 175, 200), remembered for the next editor.
+    void setPanelSize (int percent);
+    int panelSize() const noexcept { return scale.chosenSize(); }
 
     // The editor hit-tests and drags everything itself. Buttons and modifier keys are never
     // looked at: a right click does what a left click does.
@@ -100,6 +112,8 @@ public:
 protected:
     // Starts the system's drag of one file; tests count the drags instead.
     virtual void startExternalFileDrag (const juce::File& file);
+    // Asks for one area of the panel to be painted again; tests count the pixels instead.
+    virtual void repaintPanelArea (const PixelRect& area);
 
 private:
     // presses, in the order they are tried; each says whether it took the press
@@ -122,20 +136,24 @@ private:
     void releaseKeyboard();
     juce::RangedAudioParameter* parameter (const juce::String& parameterId) const;
 
-    // paint steps
-    void paintSections (juce::Graphics& g, const SkinSet& skin);
-    void paintFaders (juce::Graphics& g, const SkinSet& skin);
-    void paintKnobs (juce::Graphics& g, const SkinSet& skin);
-    void paintSwitches (juce::Graphics& g, const SkinSet& skin);
-    void paintLeds (juce::Graphics& g, const SkinSet& skin);
-    void paintKeys (juce::Graphics& g, const SkinSet& skin);
-    void paintPolyBadge (juce::Graphics& g);
-    void paintReadouts (juce::Graphics& g);
+    // paint steps, from what the panel shows
+    PanelView describePanel() const;
+    void paintSections (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
+    void paintFaders (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
+    void paintKnobs (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
+    void paintSwitches (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
+    void paintLeds (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
+    void paintKeys (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
+    void paintPolyBadge (juce::Graphics& g, const PanelView& view, int density);
+    void paintReadouts (juce::Graphics& g, const PanelView& view, int density);
+    void applyScale();
     bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
 
     KR417Processor& processor;
     EditorArtwork artwork;
     StepView stepView { processor, *this }; // over the keyboard strip; also takes the undo keys
+    PanelDamage damage;
+    PanelScale scale;
     // The gesture a fader press opened, closed on the same parameter even if the model changed.
     juce::RangedAudioParameter* faderGestureParameter = nullptr;
 

@@ -3,13 +3,10 @@
 #include "core/KR417Processor.h"
 #include "editor/KeyboardLayout.h"
 
-#include <array>
-
 namespace
 {
 constexpr int keyboardChannel = 1;
 constexpr float keyboardVelocity = 0.9f; // MIDI 114: every note from the keyboard is accented
-constexpr int maxLitKeys = 8;
 } // namespace
 
 bool KR417Editor::pressKeyboard (juce::Point<int> point)
@@ -32,20 +29,12 @@ void KR417Editor::releaseKeyboard()
 }
 
 // The held key first, then the voices' notes in voice order; a key listed twice is drawn twice.
-void KR417Editor::paintKeys (juce::Graphics& g, const SkinSet& skin)
+void KR417Editor::paintKeys (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
 {
-    std::array<kr417::Key, maxLitKeys> lit {};
-    int count = 0;
-    if (pressedKey >= 0)
-        lit[static_cast<std::size_t> (count++)] = { pressedKey, pressedKeyIsBlack };
-    for (const auto& voiceNote : processor.voiceNotes)
-        if (const auto key = kr417::keyForNote (voiceNote.load()); key && count < maxLitKeys)
-            lit[static_cast<std::size_t> (count++)] = *key;
-
-    const auto& layout = kr417::keyboardFor (sectionsAvailable());
-    for (int i = 0; i < count; ++i)
+    const auto& layout = kr417::keyboardFor (view.sectionsAvailable);
+    for (int i = 0; i < view.litKeyCount; ++i)
     {
-        const auto key = lit[static_cast<std::size_t> (i)];
+        const auto key = view.litKeys[static_cast<std::size_t> (i)];
         drawImageRegion (g, skin.litImage, key.black ? layout.blackKey (key.index) : layout.whiteKey (key.index));
         if (layout.hasLeds)
             drawImageRegion (g, skin.litImage, key.black ? layout.blackLed (key.index) : layout.whiteLed (key.index));

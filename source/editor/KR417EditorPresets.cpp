@@ -13,6 +13,8 @@ const juce::Rectangle<int> presetMenuTarget { 684, 78, 70, 1 };
 void KR417Editor::showPresetMenu()
 {
     auto menu = std::make_shared<PresetBrowser::Menu> (presets.buildMenu());
+    menu->popup.addSeparator();
+    menu->popup.addSubMenu ("Panel size", PanelSizeSetting::menu (panelSize()));
     menu->popup.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (presetMenuTarget)),
                                [safeThis = juce::Component::SafePointer<KR417Editor> (this), menu] (int result)
                                {
@@ -23,7 +25,9 @@ void KR417Editor::showPresetMenu()
 
 void KR417Editor::presetMenuChosen (const PresetBrowser::Menu& menu, int result)
 {
-    if (result == PresetBrowser::saveItemId)
+    if (const int size = PanelSizeSetting::sizeForMenuResult (result))
+        setPanelSize (size);
+    else if (result == PresetBrowser::saveItemId)
         savePresetAs();
     else if (const auto file = menu.fileForResult (result))
         loadPresetFile (*file);

@@ -6,19 +6,16 @@
 #include "sequencer/PatternMidiExport.h"
 
 // The mode's text face and the seven value cells of the sequencer LCD.
-void KR417Editor::paintReadouts (juce::Graphics& g)
+void KR417Editor::paintReadouts (juce::Graphics& g, const PanelView& view, int density)
 {
-    const int mode = static_cast<int> (getParameterValue ("seq_mode")); // 1..16
     const auto& face = kr417::modeFace;
-    drawImageRegion (g, artwork.faceStrip, face.x, face.y, 0, kr417::faceHeight * (mode - 1), face.width, face.height,
-                     1.0f);
+    drawImageRegion (g, artwork.faceStrip (density), face.x, face.y, 0, kr417::faceHeight * (view.modeFace - 1),
+                     face.width, face.height, 1.0f);
 
-    for (const auto& cell : kr417::readoutCells)
+    for (std::size_t c = 0; c < kr417::readoutCells.size(); ++c)
     {
-        const auto& knob = kr417::knobTable[static_cast<std::size_t> (cell.knob)];
-        const auto box = kr417::readoutBox (cell);
-        drawPixelText (g, readoutFont, float (kr417::readoutFontHeight),
-                       kr417::readoutText (cell.format, getParameterValue (knob.parameterId)),
+        const auto box = kr417::readoutBox (kr417::readoutCells[c]);
+        drawPixelText (g, readoutFont, float (kr417::readoutFontHeight), view.readouts[c],
                        { box.x, box.y, box.width, box.height }, juce::Justification::centred, juce::Colours::white,
                        lcdShadowColour);
     }

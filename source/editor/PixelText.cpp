@@ -69,18 +69,41 @@ PixelTextCache::TextImages PixelTextCache::render (const juce::Font& font, float
 
 void PixelTextCache::draw (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
                            juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
-                           juce::Colour shadowColour)
+                           juce::Colour shadowColour, Grid grid)
 {
-    const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth());
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool wholeScale = juce::approximatelyEqual (scale, std::round (scale));
+    const float renderScale = (wholeScale && grid == Grid::pixelFont) || juce::approximatelyEqual (scale, 1.0f) ? 1.0f : scale;
+
+    const int width = juce::roundToInt (float (box.getWidth()) * renderScale);
+    const int height = juce::roundToInt (float (box.getHeight()) * renderScale);
+    const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth()) + "#"
+                     + juce::String (renderScale);
     auto found = entries.find (key);
     if (found == entries.end())
     {
-        auto images = render (font, fontHeight, text, box.getWidth(), box.getHeight(), justification, textColour,
+        auto images = render (font, fontHeight * renderScale, text, width, height, justification, textColour,
                               shadowColour);
         if (static_cast<int> (entries.size()) >= maxEntries)
             entries.clear();
         found = entries.emplace (key, std::move (images)).first;
     }
-    g.drawImageAt (found->second.second, box.getX() + 1, box.getY() + 1);
-    g.drawImageAt (found->second.first, box.getX(), box.getY());
+
+    if (juce::approximatelyEqual (renderScale, 1.0f))
+    {
+        // At 100 %, or repeated pixel for pixel at a whole-number scale.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageAt (found->second.second, box.getX() + 1, box.getY() + 1);
+        g.drawImageAt (found->second.first, box.getX(), box.getY());
+        return;
+    }
+
+    // Back to screen pixels, so the rendered pixels land on whole screen pixels unresampled.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / renderScale));
+    const int x = juce::roundToInt (float (box.getX()) * renderScale), y = juce::roundToInt (float (box.getY()) * renderScale);
+    const int shadow = juce::jmax (1, juce::roundToInt (renderScale));
+    g.drawImageAt (found->second.second, x + shadow, y + shadow);
+    g.drawImageAt (found->second.first, x, y);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 // The sixteen pictures the skin painter writes and the editor embeds, by file name. The build
 // embeds each under its file name with the dot made an underscore ("mc202_base_png").
@@ -33,6 +34,18 @@ inline constexpr std::array<const char*, skinAssetCount> skinAssetFiles {
     "bassboy_caps.png",   "bassboy_knobs.png", "tb303_base.png",            "tb303_lit.png",
     "tb303_plain.png",    "tb303_knobs.png",   "poly_badges.png",           "mode_faces.png",
 };
+
+// The same picture painted with twice the pixels in each direction, for panels shown above 100 %:
+// "mc202_base.png" becomes "mc202_base@2x.png".
+inline constexpr int sharpPictureDensity = 2;
+inline std::string pictureFileAtDensity (const char* fileName, int density)
+{
+    std::string name (fileName);
+    if (density == 1)
+        return name;
+    const auto dot = name.rfind ('.');
+    return name.substr (0, dot) + "@" + std::to_string (density) + "x" + name.substr (dot);
+}
 
 // Where each skin keeps its fader caps in its cap image.
 inline constexpr int mc202FaderCapSourceY = 160, otherFaderCapSourceY = 218;

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 
 // The pictures of one instrument's look. Paint code never asks which model it draws: it takes
 // the set of the current model and copies rectangles out of it.
@@ -20,18 +21,28 @@ struct SkinSet
 
 // Every picture of the editor, decoded from the embedded PNGs once, when first needed: an editor
 // opens with only the shown model's pictures decoded (a full-size picture takes about 8 ms), and
-// the other models' pictures are decoded when the model first changes.
+// the other models' pictures are decoded when the model first changes. Each comes at two
+// densities: the 1x set for a panel at 100 %, the 2x set, decoded only when a larger panel is
+// first painted, for everything above.
 class EditorArtwork
 {
 public:
-    EditorArtwork();
+    static constexpr int densities = 2;
 
-    const SkinSet& skinFor (int model);
-
-    juce::Image polyBadgeStrip;
-    juce::Image faceStrip;
+    // density: 1, or 2 for the sharp set
+    const SkinSet& skinFor (int model, int density = 1);
+    const juce::Image& polyBadgeStrip (int density = 1);
+    const juce::Image& faceStrip (int density = 1);
 
 private:
-    std::array<SkinSet, 3> skins;
-    std::array<bool, 3> decoded {};
+    struct Strips
+    {
+        juce::Image polyBadges, faces;
+    };
+
+    std::array<std::array<SkinSet, 3>, densities> skins;
+    std::array<std::array<bool, 3>, densities> decoded {};
+    std::array<std::optional<Strips>, densities> strips;
+
+    const Strips& stripsFor (int density);
 };

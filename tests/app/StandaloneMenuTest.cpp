@@ -1,4 +1,5 @@
 #include "app/StandaloneMenu.h"
+#include "editor/PanelSizeSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,22 @@ TEST (StandaloneMenu, OffersCommonTemposFrom60To200AndTheCurrentOneTicked)
     EXPECT_FALSE (StandaloneMenu::tempoFor (StandaloneMenu::playOrStop).has_value());
     for (int frameworkItem = 1; frameworkItem <= 4; ++frameworkItem)
         EXPECT_FALSE (StandaloneMenu::tempoFor (frameworkItem).has_value());
+}
+
+// The five panel sizes, the current one ticked; each item chooses its size and nothing else does.
+TEST (StandaloneMenu, OffersThePanelSizes)
+{
+    const auto items = itemsOf (StandaloneMenu::build (false, 120.0, 150));
+    std::vector<int> offered;
+    for (const auto& item : items)
+        if (const int size = PanelSizeSetting::sizeForMenuResult (item.id))
+        {
+            offered.push_back (size);
+            EXPECT_EQ (item.text, juce::String (size) + " %");
+            EXPECT_EQ (item.ticked, size == 150) << item.text;
+            EXPECT_FALSE (StandaloneMenu::tempoFor (item.id).has_value());
+        }
+        else
+            EXPECT_FALSE (item.text.endsWith (" %")) << item.text;
+    EXPECT_EQ (offered, (std::vector<int> { 100, 125, 150, 175, 200 }));
 }

@@ -4,6 +4,8 @@
 
 title="KR-417 Squelchforge"
 pid=""
+screen_size="${screen_size:-1280x800}"      # a test may set a larger screen before in_virtual_display
+panel_width=800 panel_height=540            # the panel's size on the screen; larger when scaled
 
 fail() {
     echo "FAIL: $*" >&2
@@ -18,7 +20,7 @@ in_virtual_display() {
     local home status=0
     home="$(mktemp -d)"
     HOME="$home" TMPDIR="$home" KR417_INSIDE_DISPLAY=1 \
-        timeout 300 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@" || status=$?
+        timeout 300 xvfb-run -a -s "-screen 0 ${screen_size}x24" "$0" "$@" || status=$?
     rm -rf "$home"
     exit "$status"
 }
@@ -49,8 +51,8 @@ start_app() {
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The framework draws a thin frame around the window and its own title bar above the panel.
-    frame=$((WIDTH - 800))
-    title_bar=$((HEIGHT - 540 - frame / 2))
+    frame=$((WIDTH - panel_width))
+    title_bar=$((HEIGHT - panel_height - frame / 2))
     PANEL_X=$((X + frame / 2))
     PANEL_Y=$((Y + title_bar))
 }
@@ -112,10 +114,10 @@ press_and_drag() {
     pointer_to "$3" "$4"
 }
 
-# The panel as it is on the screen now, as an 800x540 PNG.
+# The panel as it is on the screen now, as a PNG of the panel's size (800x540 at 100 %).
 panel_screenshot() {
     import -window root "$1.screen.png"
-    convert "$1.screen.png" -crop "800x540+$PANEL_X+$PANEL_Y" +repage "$1"
+    convert "$1.screen.png" -crop "${panel_width}x${panel_height}+$PANEL_X+$PANEL_Y" +repage "$1"
     rm -f "$1.screen.png"
 }
 

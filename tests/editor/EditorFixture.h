@@ -16,9 +16,11 @@ class RecordingEditor : public KR417Editor
 public:
     using KR417Editor::KR417Editor;
     std::vector<juce::File> drags;
+    juce::RectangleList<int> repainted; // every area the editor asked to paint again
 
 protected:
     void startExternalFileDrag (const juce::File& file) override { drags.push_back (file); }
+    void repaintPanelArea (const PixelRect& area) override { repainted.add ({ area.x, area.y, area.width, area.height }); }
 };
 
 // A processor with an editor, painted headless into an image that the tests read back.

@@ -10,12 +10,12 @@ namespace
 {
 TEST_F (EditorTest, ModeFaceIsTheRowOfTheMode)
 {
-    const EditorArtwork artwork;
+    EditorArtwork artwork;
     const auto face = picture::rect (kr417::modeFace);
     for (const auto& [mode, row] : { std::pair { 1, 0 }, std::pair { 12, 275 }, std::pair { 16, 375 } })
     {
         set ("seq_mode", float (mode));
-        EXPECT_TRUE (picture::showsCopy (paint(), editor.currentSkin().baseImage, artwork.faceStrip, face, { 0, row }))
+        EXPECT_TRUE (picture::showsCopy (paint(), editor.currentSkin().baseImage, artwork.faceStrip(), face, { 0, row }))
             << "mode " << mode;
     }
 }

@@ -54,6 +54,19 @@ TEST_P (SkinPictureTest, HasItsSizeAndAlpha)
     }
 }
 
+// The sharp set for large panels: the same picture with twice the pixels each way, marked so
+// the editor copies its rectangles at the right place.
+TEST_P (SkinPictureTest, SharpVersionHasTwiceThePixels)
+{
+    const auto [asset, width, height, transparent] = GetParam();
+    const auto image = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (asset)], sharpPictureDensity);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), width * sharpPictureDensity);
+    EXPECT_EQ (image.getHeight(), height * sharpPictureDensity);
+    EXPECT_EQ (image.hasAlphaChannel(), transparent);
+    EXPECT_EQ (pictureDensity (image), sharpPictureDensity);
+}
+
 INSTANTIATE_TEST_SUITE_P (
     All, SkinPictureTest,
     ::testing::Values (PictureCase { mc202Base, 800, 540, false }, PictureCase { mc202Lit, 800, 540, false },

@@ -4,12 +4,15 @@
 # fader's label and new value; a key held with the mouse lights; steps edited in the step view
 # show as edited, GRAB MIDI drags them out, and the saved state renders them. Each screenshot is
 # compared with the picture the editor paints for the state the gestures should have led to.
+# Then the panel at 200 %, the size the user's settings remember, on a large screen: the window
+# is twice as large and shows the panel exactly as the render tool paints it at --scale 2.
 set -euo pipefail
 
 app="$1"
 picture="$2"
 render="$3"
 midi="$(dirname "$0")/step_midi.py"
+screen_size=2560x1600
 source "$(dirname "$0")/../app/window_session.sh"
 in_virtual_display "$@"
 
@@ -87,3 +90,22 @@ python3 "$midi" differ "$HOME/base.mid" "$HOME/edited.mid" "$accented" "$gated" 
     || fail "the saved state's render does not play exactly the edited steps"
 echo "step view: steps $accented and $gated edited as painted headless; GRAB MIDI and the saved state's render hold them"
 echo "fader drag: LCD \"FREQ  7.5\" and the cap at 7.5 as painted headless; held key 0 lit"
+
+# At 200 %, from a fresh start (the sound of the first run forgotten).
+rm -f "$(settings_file)"
+size_file="$HOME/.config/$title/panel-size.settings"
+mkdir -p "$(dirname "$size_file")"
+printf 'panelSize=200\n' >"$size_file"
+panel_width=1600 panel_height=1080
+start_app
+[ "$WIDTH" -ge 1600 ] && [ "$HEIGHT" -ge 1080 ] || fail "the window is ${WIDTH}x${HEIGHT}, too small for the panel at 200 %"
+panel_screenshot "$shots/scaled.png"
+quit_app
+"$render" --snapshot "$shots/scaled-expected.png" --scale 2 >/dev/null
+# The LFO LED blinks on its own clock: its square is left out of the comparison.
+for shot in scaled scaled-expected; do
+    convert "$shots/$shot.png" -fill black -draw "rectangle 46,224 61,241" "$shots/$shot-masked.png"
+done
+differing="$(region_difference "$shots/scaled-masked.png" "$shots/scaled-expected-masked.png" 0 0 1600 1080)"
+[ "$differing" = "0" ] || fail "the panel at 200 % differs from the --scale 2 snapshot in $differing pixels"
+echo "panel at 200 %: a ${WIDTH}x${HEIGHT} window showing the --scale 2 snapshot pixel for pixel"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -81,6 +82,19 @@ TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
         session.render (HostedSession::blockSize); // the audio goes on while the window is open
         EXPECT_EQ (editor->getWidth(), 800);
         EXPECT_EQ (editor->getHeight(), 540);
+
+        if (GetParam() == "VST3" && cycle == cycles - 1)
+        {
+            // A host on a high-density screen sets the view's content scale: the panel grows by
+            // that factor, and the host's window follows the size the view asks for.
+            for (const auto& [factor, width, height] : { std::tuple { 2.0f, 1600, 1080 }, std::tuple { 1.5f, 1200, 810 } })
+            {
+                editor->setScaleFactor (factor);
+                runMessageLoopFor (100);
+                EXPECT_EQ (editor->getWidth(), width) << "content scale " << factor;
+                EXPECT_EQ (editor->getHeight(), height) << "content scale " << factor;
+            }
+        }
 
         if (cycle == 0 || cycle == cycles - 1)
         {

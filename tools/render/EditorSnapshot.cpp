@@ -5,6 +5,7 @@
 #include "editor/StepView.h"
 
 juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, bool showSteps,
+                                  float scale,
                                   CheckedFileWriter& file)
 {
     KR417Editor editor (processor);
@@ -14,7 +15,7 @@ juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String&
         if (auto* steps = dynamic_cast<StepView*> (child))
             steps->showSteps (showSteps);
     editor.timerCallback();
-    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 
     auto stream = file.createStream();
     if (! juce::PNGImageFormat().writeImageToStream (picture, *stream))

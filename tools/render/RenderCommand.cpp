@@ -227,7 +227,7 @@ int runRenderCommand (const juce::StringArray& arguments)
     if (outputs.snapshot)
     {
         if (const auto painted = writeEditorSnapshot (processor, presetNameFor (options), options.snapshotSteps,
-                                                    *outputs.snapshot);
+                                                    float (options.snapshotScale), *outputs.snapshot);
             painted.failed())
             return complain (painted.getErrorMessage(), renderFailed);
         say (outputs.snapshot->target().getFullPathName() + ": editor snapshot");

@@ -133,6 +133,7 @@ const std::map<juce::String, ValueHandler>& valueOptions()
               return juce::Result::ok();
           } },
         { "--snapshot", [] (auto&, auto& v, auto& o) { o.snapshot = fileArgument (v); return juce::Result::ok(); } },
+        { "--scale", [] (auto& name, auto& v, auto& o) { return numberIn (name, v, 1.0, 2.0, o.snapshotScale); } },
     };
     return handlers;
 }
@@ -155,6 +156,8 @@ juce::Result checkCombination (const RenderOptions& options)
 {
     if (options.help || options.listPresets || options.listParams)
         return juce::Result::ok();
+    if (! juce::approximatelyEqual (options.snapshotScale, 1.0) && ! options.snapshot)
+        return juce::Result::fail ("--scale sizes the --snapshot picture: give --snapshot too");
     if (options.bars && options.seconds)
         return juce::Result::fail ("give either --bars or --seconds, not both");
     if (options.preset.isNotEmpty() && options.stateFile)
@@ -266,6 +269,8 @@ Output:
                        or the .kr417preset ending) goes where it says
   --snapshot FILE      paint the editor, as it shows the resulting sound, to a PNG file
   --step-view          the snapshot shows the pattern's steps instead of the keyboard
+  --scale FACTOR       the panel's size in the snapshot, 1 to 2 (1.5 is the 150 % panel,
+                       1200 x 810 pixels; default 1)
   -h, --help           show this help
 
 Numbers are decimal ("120", "0.5", "1e3"). Each option but --set is given at most once.

@@ -37,6 +37,7 @@ struct RenderOptions
     std::optional<juce::File> savePreset; // a bare name already resolved into the preset folder
     std::optional<juce::File> snapshot;
     bool snapshotSteps = false; // the snapshot shows the step view over the keyboard strip
+    double snapshotScale = 1.0;
 
     // one-shot listings
     bool help = false;

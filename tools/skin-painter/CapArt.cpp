@@ -1,6 +1,7 @@
 #include "CapArt.h"
 
 #include "ControlArt.h"
+#include "PictureCanvas.h"
 #include "SkinPalette.h"
 #include "editor/ControlTables.h"
 #include "editor/PanelGeometry.h"
@@ -32,8 +33,7 @@ void paintCaps (juce::Graphics& g, int model, int faderCapY, bool faders, bool s
 
 juce::Image paintCapLayer (int model, int faderCapY, bool faders, bool switches)
 {
-    juce::Image layer (juce::Image::ARGB, kr417::editorWidth, kr417::editorHeight, true);
-    juce::Graphics g (layer);
-    paintCaps (g, model, faderCapY, faders, switches);
-    return layer;
+    PictureCanvas layer (juce::Image::ARGB, kr417::editorWidth, kr417::editorHeight);
+    paintCaps (layer.g, model, faderCapY, faders, switches);
+    return layer.image;
 }

@@ -1,5 +1,6 @@
 #include "KnobArt.h"
 
+#include "PictureCanvas.h"
 #include "editor/ControlTables.h"
 
 #include <cmath>
@@ -68,10 +69,10 @@ void drawKnobFrame (juce::Graphics& g, int left, int top, int frame, const SkinP
 
 juce::Image paintKnobStrip (const SkinPalette& palette)
 {
-    juce::Image strip (juce::Image::RGB, kr417::knobSize * framesPerRow, kr417::knobSize * 2, true);
-    juce::Graphics g (strip);
+    PictureCanvas strip (juce::Image::RGB, kr417::knobSize * framesPerRow, kr417::knobSize * 2);
+    auto& g = strip.g;
     for (int frame = 0; frame < frameCount; ++frame)
         drawKnobFrame (g, kr417::knobSize * (frame % framesPerRow), kr417::knobSize * (frame / framesPerRow), frame,
                        palette);
-    return strip;
+    return strip.image;
 }

@@ -1,10 +1,13 @@
 #include "AppIcon.h"
+#include "PictureCanvas.h"
 #include "SkinPictures.h"
 
+#include <array>
 #include <iostream>
 
-// kr417-skin-painter: paints the editor's sixteen skin pictures from the control tables and
-// writes them as PNG files, which the build then embeds; with --icons, the application's icon
+// kr417-skin-painter: paints the editor's sixteen skin pictures from the control tables, once
+// at 1x and once at 2x, and writes them as PNG files, which the build then embeds; with --icons,
+// the application's icon
 // at the desktop theme's sizes instead.
 namespace
 {
@@ -59,12 +62,24 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    for (int asset = 0; asset < kr417::skinAssetCount; ++asset)
+    // Each picture at 1x and at the sharp density, from the same drawing code.
+    std::array<int, kr417::skinAssetCount> widthAtOne {};
+    for (const int density : { 1, kr417::sharpPictureDensity })
     {
-        const auto which = static_cast<kr417::SkinAsset> (asset);
-        const auto target = folder.getChildFile (kr417::skinAssetFiles[static_cast<std::size_t> (asset)]);
-        if (! writePng (paintSkinPicture (which, face), target))
-            return fail ("cannot write " + target.getFullPathName().quoted());
+        PictureDensity::set (density);
+        for (int asset = 0; asset < kr417::skinAssetCount; ++asset)
+        {
+            const auto which = static_cast<kr417::SkinAsset> (asset);
+            const auto name = kr417::skinAssetFiles[static_cast<std::size_t> (asset)];
+            const auto picture = paintSkinPicture (which, face);
+            if (density == 1)
+                widthAtOne[static_cast<std::size_t> (asset)] = picture.getWidth();
+            else if (picture.getWidth() != density * widthAtOne[static_cast<std::size_t> (asset)])
+                return fail (juce::String (name) + " ignores the density: paint it on a PictureCanvas");
+            const auto target = folder.getChildFile (kr417::pictureFileAtDensity (name, density));
+            if (! writePng (picture, target))
+                return fail ("cannot write " + target.getFullPathName().quoted());
+        }
     }
     return 0;
 }

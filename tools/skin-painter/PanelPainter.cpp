@@ -2,14 +2,15 @@
 
 #include "CapArt.h"
 #include "ControlArt.h"
+#include "PictureCanvas.h"
 #include "PrintedLabels.h"
 #include "editor/ControlTables.h"
 #include "editor/PanelGeometry.h"
 
 juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
 {
-    juce::Image image (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight, true);
-    juce::Graphics g (image);
+    PictureCanvas canvas (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight);
+    auto& g = canvas.g;
     const PanelPrint print (g, std::move (labelFace), paletteFor (look.model));
 
     paintHeader (print, look);
@@ -18,7 +19,7 @@ juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
     paintKeyboard (print, look);
     if (look.capsAtY)
         paintCaps (g, look.model, *look.capsAtY, true, true);
-    return image;
+    return canvas.image;
 }
 
 void paintSwitchSlot (const PanelPrint& print, std::size_t switchIndex, bool dimmed)

@@ -1,5 +1,6 @@
 #include "SmallStrips.h"
 
+#include "PictureCanvas.h"
 #include "SkinPalette.h"
 #include "editor/PanelGeometry.h"
 #include "editor/PanelModels.h"
@@ -40,22 +41,23 @@ void paintBadge (juce::Graphics& g, juce::Rectangle<int> cell, const SkinPalette
 juce::Image paintPolyBadgeStrip (juce::Typeface::Ptr labelFace)
 {
     using namespace kr417;
-    juce::Image strip (juce::Image::ARGB, polyBadgeWidth * 3, polyBadgeHeight * 2, true);
-    juce::Graphics g (strip);
+    PictureCanvas strip (juce::Image::ARGB, polyBadgeWidth * 3, polyBadgeHeight * 2);
+    auto& g = strip.g;
     constexpr std::array<int, 3> columnModel { bassboyModel, tb303Model, mc202Model };
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 2; ++row)
             paintBadge (g, { polyBadgeWidth * column, polyBadgeHeight * row, polyBadgeWidth, polyBadgeHeight },
                         paletteFor (columnModel[static_cast<std::size_t> (column)]), row == 0, labelFace);
-    return strip;
+    return strip.image;
 }
 
 juce::Image paintFaceStrip (juce::Typeface::Ptr labelFace)
 {
     using namespace kr417;
-    juce::Image strip (juce::Image::ARGB, modeFace.width, faceHeight * faceCount, true);
+    auto strip = [&]
     {
-        juce::Graphics g (strip);
+        PictureCanvas canvas (juce::Image::ARGB, modeFace.width, faceHeight * faceCount);
+        auto& g = canvas.g;
         g.setColour (juce::Colours::white);
         for (int face = 0; face < faceCount; ++face)
         {
@@ -66,7 +68,8 @@ juce::Image paintFaceStrip (juce::Typeface::Ptr labelFace)
             g.drawText (juce::String (face + 1).paddedLeft ('0', 2), cell.withTrimmedTop (9).translated (0, -1),
                         juce::Justification::centred, false);
         }
-    }
+        return canvas.image;
+    }();
     snapAlpha (strip);
     return strip;
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor/PanelSizeSetting.h"
+
+// How large the panel shows: the host's factor (a VST3 host's content scale, an LV2 host's
+// ui:scaleFactor, GDK_SCALE for the standalone application) times the size the user chose. The
+// host's factor maps the panel's pixels to the screen's, so the user's 100 % is the size the
+// host deems normal on that screen and the chosen size is relative to it: on a screen the host
+// scales by 2, the panel starts at 200 % of its pixels, and 150 % makes it 300 %.
+class PanelScale
+{
+public:
+    PanelScale() : chosenPercent (PanelSizeSetting::load (PanelSizeSetting::userFile())) {}
+
+    float factor() const noexcept { return hostFactor * float (chosenPercent) / 100.0f; }
+    int chosenSize() const noexcept { return chosenPercent; }
+
+    void setHostFactor (float newFactor) noexcept { hostFactor = newFactor > 0.0f ? newFactor : 1.0f; }
+    // Remembers the size for this user; an error when the file cannot be written (the size is
+    // taken all the same).
+    juce::Result choose (int percent)
+    {
+        if (! PanelSizeSetting::isOffered (percent))
+            return juce::Result::fail ("no such panel size");
+        chosenPercent = percent;
+        return PanelSizeSetting::save (PanelSizeSetting::userFile(), percent);
+    }
+
+    // The standalone application's factor: GDK_SCALE, less what the framework's window already
+    // scales by for the display (a desktop that sets both would otherwise double it).
+    static float standaloneHostFactor (float displayScale)
+    {
+        const auto requested = juce::SystemStats::getEnvironmentVariable ("GDK_SCALE", "1").getIntValue();
+        if (requested <= 1 || displayScale <= 0.0f)
+            return 1.0f;
+        return juce::jmax (1.0f, float (juce::jmin (requested, 4)) / displayScale);
+    }
+
+private:
+    float hostFactor = 1.0f;
+    int chosenPercent;
+};

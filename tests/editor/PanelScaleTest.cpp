@@ -1,0 +1,244 @@
+#include "EditorFixture.h"
+
+#include "editor/HitAreas.h"
+#include "editor/PanelSizeSetting.h"
+#include "state/BoundedInput.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
+namespace
+{
+int pixelsIn (const juce::RectangleList<int>& areas)
+{
+    int pixels = 0;
+    for (const auto& r : areas)
+        pixels += r.getWidth() * r.getHeight();
+    return pixels;
+}
+
+juce::Rectangle<int> rect (const PixelRect& r) { return { r.x, r.y, r.width, r.height }; }
+
+// The bounding box of the pixels where two pictures of one format differ.
+juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (std::memcmp (pa.getPixelPointer (x, y), pb.getPixelPointer (x, y), size_t (pa.pixelStride)) != 0)
+            {
+                left = std::min (left, x), top = std::min (top, y);
+                right = std::max (right, x), bottom = std::max (bottom, y);
+            }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+}
+
+// A home of the test's own while it runs, so the panel size it remembers never reaches tests
+// running beside it in the shared test home.
+class PrivateHome
+{
+public:
+    PrivateHome() : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~PrivateHome()
+    {
+        setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::String previous;
+    juce::File folder = juce::File::createTempFile ("home");
+};
+
+// Pixels that differ between two pictures outside the given areas.
+int changesOutside (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& areas)
+{
+    int outside = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ! areas.containsPoint ({ x, y }))
+                ++outside;
+    return outside;
+}
+
+// The editor shown at a size, inside a window-like parent that paints it through its transform,
+// as a host's window does.
+class ScaledEditorTest : public EditorTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        editor.setPanelSize (GetParam());
+        frame.addAndMakeVisible (editor);
+        frame.setSize (kr417::editorWidth * 2, kr417::editorHeight * 2);
+    }
+    void TearDown() override { frame.removeChildComponent (&editor); }
+
+    float factor() const { return float (GetParam()) / 100.0f; }
+    juce::Image shown() { return frame.createComponentSnapshot (frame.getLocalBounds(), true, 1.0f); }
+    // Where a point of the layout lies on the scaled panel.
+    juce::Point<int> onScreen (juce::Point<int> p) const
+    {
+        return (p.toFloat() * factor()).roundToInt();
+    }
+
+    PrivateHome home;
+    juce::Component frame;
+};
+
+TEST_P (ScaledEditorTest, TakesItsSizeAndScalesItsBounds)
+{
+    const auto bounds = editor.getBoundsInParent();
+    EXPECT_EQ (bounds.getWidth(), juce::roundToInt (800 * factor()));
+    EXPECT_EQ (bounds.getHeight(), juce::roundToInt (540 * factor()));
+    EXPECT_EQ (editor.getWidth(), 800) << "the layout keeps its own pixels";
+}
+
+// A fader moved from top to bottom changes the picture only inside its column, scaled, and the
+// cap covers the scaled cap width.
+TEST_P (ScaledEditorTest, FaderCapMovesWithinItsScaledColumn)
+{
+    const auto& freq = kr417::faderTable[9];
+    set ("vcf_freq", 10.0f);
+    const auto top = shown();
+    set ("vcf_freq", 0.0f);
+    const auto bottom = shown();
+
+    const auto changed = differingArea (top, bottom);
+    const auto column = juce::Rectangle<float> (float (freq.x), float (kr417::faderTopY), float (kr417::faderCapWidth),
+                                                float (kr417::faderTravel + kr417::faderCapHeight))
+                            * factor();
+    EXPECT_TRUE (column.getSmallestIntegerContainer().expanded (1).contains (changed)) << changed.toString();
+    EXPECT_GE (changed.getWidth(), juce::roundToInt (float (kr417::faderCapWidth) * factor()) - 1) << changed.toString();
+    EXPECT_GE (changed.getHeight(), juce::roundToInt (float (kr417::faderTravel + kr417::faderCapHeight) * factor()) - 2);
+}
+
+// A click at the scaled place of a control, mapped back through the panel's transform as the
+// framework maps a real pointer, takes the same control as the unscaled click.
+TEST_P (ScaledEditorTest, ClickAtTheScaledPointHitsTheSameControl)
+{
+    struct Place
+    {
+        juce::Point<int> point;
+        const char* what;
+    };
+    const auto knob = kr417::knobSquare (kr417::knobTable[3]);
+    const auto toggle = kr417::switchHitArea (kr417::switchTable[3]);
+    for (const auto& [point, what] : { Place { { 439, 200 }, "fader" }, Place { { knob.x + 20, knob.y + 20 }, "knob" },
+                                       Place { { toggle.x + 4, toggle.y + 4 }, "switch" }, Place { { 50, 400 }, "button" },
+                                       Place { { 84, 505 }, "key" } })
+    {
+        const auto local = editor.getLocalPoint (&frame, onScreen (point));
+        mouse.press (local.x, local.y);
+        const auto scaled = std::tuple (editor.draggedFader, editor.draggedKnob, editor.draggedSwitch, editor.pressedButton,
+                                        editor.pressedKey);
+        mouse.release();
+        mouse.press (point.x, point.y);
+        const auto plain = std::tuple (editor.draggedFader, editor.draggedKnob, editor.draggedSwitch, editor.pressedButton,
+                                       editor.pressedKey);
+        mouse.release();
+        EXPECT_EQ (scaled, plain) << what << " at " << local.toString();
+        EXPECT_NE (plain, std::tuple (-1, -1, -1, -1, -1)) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, ScaledEditorTest, ::testing::Values (150, 200));
+
+class PanelSizeFileTest : public EditorTest
+{
+protected:
+    PrivateHome home;
+    juce::File file = PanelSizeSetting::userFile();
+};
+
+TEST_F (PanelSizeFileTest, ChosenSizeComesBackInTheNextEditor)
+{
+    editor.setPanelSize (175);
+    RecordingEditor next (processor);
+    EXPECT_EQ (next.panelSize(), 175);
+    EXPECT_EQ (next.getTransform(), juce::AffineTransform::scale (1.75f));
+}
+
+TEST_F (PanelSizeFileTest, DamagedFileMeansOneHundredPercent)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    juce::MemoryBlock huge (BoundedInput::maximumFileBytes + 1);
+    huge.fillWith ('1');
+    for (const juce::MemoryBlock& content : { juce::MemoryBlock ("panelSize=999", 13), juce::MemoryBlock ("panelSize=", 10),
+                                              juce::MemoryBlock ("\xff\xfe\x00\x01", 4), juce::MemoryBlock(),
+                                              juce::MemoryBlock ("panelSize=150x", 14), huge })
+    {
+        ASSERT_TRUE (file.replaceWithData (content.getData(), content.getSize()));
+        RecordingEditor next (processor);
+        EXPECT_EQ (next.panelSize(), 100) << content.toString().substring (0, 20);
+        EXPECT_FALSE (next.isTransformed());
+    }
+    ASSERT_TRUE (file.deleteFile() && file.createDirectory()); // a folder where the file belongs
+    RecordingEditor next (processor);
+    EXPECT_EQ (next.panelSize(), 100);
+}
+
+// With the LFO's section off its LED stays dark, so an idle panel shows nothing new.
+class PanelDamageTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        setModel (2);
+        set ("sec_lfo", 0.0f);
+        editor.timerCallback(); // the first tick paints the whole panel
+        EXPECT_EQ (pixelsIn (editor.repainted), 800 * 540);
+        editor.repainted.clear();
+    }
+};
+
+TEST_F (PanelDamageTest, IdleTicksPaintNothing)
+{
+    for (int tick = 0; tick < 40; ++tick)
+        editor.timerCallback();
+    EXPECT_EQ (pixelsIn (editor.repainted), 0);
+}
+
+// Everything that changes on the panel lies in what is painted again, and nothing else is.
+TEST_F (PanelDamageTest, MovedFaderRepaintsItsColumnAndTheLcd)
+{
+    set ("vcf_freq", 2.0f);
+    editor.timerCallback();
+    editor.repainted.clear();
+    const auto before = paint();
+    mouse.press (439, 189);
+    editor.timerCallback();
+    const auto after = paint();
+    mouse.release();
+
+    const auto& freq = kr417::faderTable[9];
+    juce::RectangleList<int> expected (juce::Rectangle<int> (freq.x, kr417::faderTopY, kr417::faderCapWidth,
+                                                            kr417::faderTravel + kr417::faderCapHeight));
+    expected.add (rect (kr417::mainLcdTextBox).expanded (0, 0).withTrimmedRight (-1).withTrimmedBottom (-1)); // with its shadow
+    EXPECT_EQ (pixelsIn (editor.repainted), pixelsIn (expected));
+    for (const auto& r : editor.repainted)
+        EXPECT_TRUE (expected.containsRectangle (r)) << r.toString();
+    EXPECT_EQ (changesOutside (before, after, editor.repainted), 0);
+    EXPECT_FALSE (differingArea (before, after).isEmpty());
+}
+
+TEST_F (PanelDamageTest, HeldKeyRepaintsTheKeyAndItsLed)
+{
+    const auto before = paint();
+    mouse.press (84, 505);
+    editor.timerCallback();
+    const auto after = paint();
+    mouse.release();
+    const auto& keys = kr417::keyboardFor (true);
+    EXPECT_EQ (pixelsIn (editor.repainted), 15 * 23 + 7 * 7);
+    EXPECT_TRUE (editor.repainted.containsRectangle (rect (keys.whiteKey (0))));
+    EXPECT_EQ (changesOutside (before, after, editor.repainted), 0);
+    EXPECT_FALSE (differingArea (before, after).isEmpty());
+}
+} // namespace
