@@ -24,10 +24,14 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
                    .withExtraKerningFactor (lcdLetterSpacing)),
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
-      processor (processorToShow)
+      processor (processorToShow),
+      readout (processorToShow.parameters),
+      fineControl (processorToShow.parameters),
+      computerKeyboard (processorToShow.keyboardState)
 {
     currentSkin(); // the shown model's pictures are ready before the first paint
     setSize (kr417::editorWidth, kr417::editorHeight);
+    setWantsKeyboardFocus (true); // for the computer keyboard's notes
     startTimer (timerPeriodMs);
 }
 
@@ -103,6 +107,12 @@ const SkinSet& KR417Editor::currentSkin() { return artwork.skinFor (currentModel
 
 void KR417Editor::timerCallback()
 {
+    // A message shown since the last tick (a loaded preset's name) is not covered by the model's.
+    const bool freshMessage = lcdMessageTicks == lcdMessageLifetime;
+    if (const auto model = readout.modelChange(); model && ! freshMessage)
+        showLcdMessage (*model);
+    if (const auto rested = readout.restedReadout())
+        showLcdMessage (*rested);
     if (lcdMessageTicks > 0)
         --lcdMessageTicks;
 
