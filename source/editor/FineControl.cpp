@@ -21,7 +21,7 @@ void FineControl::wheel (const juce::String& parameterId, const juce::MouseWheel
 
     const float notches = (details.isReversed ? -details.deltaY : details.deltaY) / wheelNotch;
     float move = notches * (fine ? fineNotchShare : notchShare);
-    if (const int steps = parameter->getNumSteps(); parameter->isDiscrete() && steps > 1)
+    if (const int steps = parameter->getNumSteps(); parameter->getNormalisableRange().interval > 0.0f && steps > 1)
     {
         wheelSteps += notches;
         const float whole = std::trunc (wheelSteps);

@@ -33,7 +33,6 @@ void paintSwitchSlot (const PanelPrint& print, std::size_t switchIndex, bool dim
 
     const auto ink = dimmed ? palette.dimmedPrint : palette.print;
     const auto legends = printedSwitchLegends (switchIndex);
-    const int centreX = first.x + first.width / 2;
     for (int p = 0; p < entry.positions; ++p)
     {
         const auto cap = kr417::switchCapAt (entry, p);
