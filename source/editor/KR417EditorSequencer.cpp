@@ -17,8 +17,8 @@ void KR417Editor::paintReadouts (juce::Graphics& g)
     {
         const auto& knob = kr417::knobTable[static_cast<std::size_t> (cell.knob)];
         const auto box = kr417::readoutBox (cell);
-        drawPixelText (g, readoutFont, float (kr417::readoutFontHeight),
-                       kr417::readoutText (cell.format, getParameterValue (knob.parameterId)),
+        const auto text = kr417::readoutText (cell.format, getParameterValue (knob.parameterId));
+        drawPixelText (g, kr417::fittedReadoutFont (readoutFont, text), float (kr417::readoutFontHeight), text,
                        { box.x, box.y, box.width, box.height }, juce::Justification::centred, juce::Colours::white,
                        lcdShadowColour);
     }

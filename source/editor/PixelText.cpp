@@ -71,7 +71,8 @@ void PixelTextCache::draw (juce::Graphics& g, const juce::Font& font, float font
                            juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
                            juce::Colour shadowColour)
 {
-    const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth());
+    const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth()) + "#"
+                     + juce::String (font.getHorizontalScale());
     auto found = entries.find (key);
     if (found == entries.end())
     {
