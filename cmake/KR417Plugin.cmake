@@ -87,6 +87,10 @@ set(KR417_SOURCES
     source/editor/PanelSizeSetting.cpp
     source/editor/SequencerReadouts.cpp
     source/editor/StepView.cpp
+    source/editor/PanelControl.cpp
+    source/editor/ControlReadout.cpp
+    source/editor/FineControl.cpp
+    source/editor/ComputerKeyboard.cpp
     source/editor/SkinSet.cpp
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp
@@ -143,6 +147,7 @@ include(KR417Skins)
 set(KR417_STANDALONE_SOURCES
     source/app/StandaloneApp.cpp
     source/app/StandaloneWindow.cpp
+    source/app/TransportBar.cpp
     source/app/QuitSignals.cpp
     source/app/jack/JackLibrary.cpp
     source/app/jack/JackMidiClient.cpp

@@ -37,7 +37,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> InternalClock::getPosition() c
         return info;
 
     if (restartPending.exchange (false))
-        quarterNotes = 0.0;
+        shownQuarterNotes = quarterNotes = 0.0;
     const double barStart = std::floor (quarterNotes / 4.0) * 4.0;
     info.setIsPlaying (true);
     info.setBpm (tempo.load());
@@ -55,5 +55,8 @@ void InternalClock::advance (int numSamples, double sampleRate) noexcept
     lastSampleRate = sampleRate;
     samplesPlayed += numSamples;
     if (running.load() && ! restartPending.load())
+    {
         quarterNotes += numSamples / sampleRate * tempo.load() / 60.0;
+        shownQuarterNotes = quarterNotes;
+    }
 }

@@ -21,6 +21,8 @@ public:
     bool isRunning() const noexcept { return running.load(); }
     void setTempo (double bpm) noexcept;
     double getTempo() const noexcept { return tempo.load(); }
+    // Quarter notes played since the start, as last advanced, for showing the bar and beat.
+    double playedQuarterNotes() const noexcept { return shownQuarterNotes.load(); }
 
     // A tempo kept as text: a plain decimal number within the range, else the default tempo.
     static double tempoFromText (const juce::String& text);
@@ -36,6 +38,7 @@ private:
     // The position restarts at the first block read after a start, which is on the audio thread.
     mutable std::atomic<bool> restartPending { false };
     mutable double quarterNotes = 0.0; // audio thread only
+    mutable std::atomic<double> shownQuarterNotes { 0.0 };
     int64_t samplesPlayed = 0;
     double lastSampleRate = 44100.0;
 };

@@ -17,6 +17,32 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour back
         clock.setTempo (InternalClock::tempoFromText (settings->getValue (tempoKey)));
     attachClock();
     getDeviceManager().addAudioCallback (&advancer);
+
+    Component::addAndMakeVisible (transport);
+    if (auto* content = getContentComponent()) // sized before the bar's room was asked for
+        setContentComponentSize (content->getWidth(), content->getHeight());
+}
+
+juce::BorderSize<int> StandaloneWindow::getContentComponentBorder()
+{
+    auto border = juce::StandaloneFilterWindow::getContentComponentBorder();
+    border.setTop (border.getTop() + TransportBar::height);
+    return border;
+}
+
+void StandaloneWindow::resized()
+{
+    juce::StandaloneFilterWindow::resized();
+    const auto border = juce::StandaloneFilterWindow::getContentComponentBorder();
+    transport.setBounds (border.getLeft(), border.getTop(), getWidth() - border.getLeftAndRight(), TransportBar::height);
+}
+
+bool StandaloneWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::spaceKey)
+        return false;
+    transport.togglePlay();
+    return true;
 }
 
 StandaloneWindow::~StandaloneWindow()

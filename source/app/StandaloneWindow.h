@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InternalClock.h"
+#include "app/TransportBar.h"
 #include "app/jack/JackLink.h"
 
 class KR417Editor;
@@ -11,9 +12,10 @@ class KR417Editor;
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-// The framework's standalone window with the sequencer's own transport: the Options menu gains
-// "Play sequencer" / "Stop sequencer" and a tempo choice, so the sequencer can be heard
-// without a host. The tempo is kept in the application's settings file. The state commands
+// The framework's standalone window with the sequencer's own transport: a bar above the panel
+// and, in the Options menu, "Play sequencer" / "Stop sequencer" and a tempo choice, so the
+// sequencer can be heard without a host; Space plays and stops while the window has the focus
+// and no child takes the key. The tempo is kept in the application's settings file. The state commands
 // write and read their files through the instrument's checked writer and bounded reader, and
 // the close button quits through the application, as a quit signal does.
 class StandaloneWindow : public juce::StandaloneFilterWindow
@@ -40,6 +42,9 @@ private:
 
     void buttonClicked (juce::Button*) override;
     void closeButtonPressed() override;
+    juce::BorderSize<int> getContentComponentBorder() override; // leaves room for the transport bar
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void handleOptionsResult (int result);
     void askToSaveState();
     void askToLoadState();
@@ -50,5 +55,6 @@ private:
     InternalClock clock;
     std::unique_ptr<juce::FileChooser> stateChooser;
     ClockAdvancer advancer { clock };
+    TransportBar transport { clock, [this] { rememberTempo(); } };
     JackLink jack { getDeviceManager(), pluginHolder->settings.get(), clock, [this] { return getAudioProcessor(); } };
 };

@@ -1,16 +1,84 @@
 #include "core/ParameterLayout.h"
 
+#include "dsp/EffectsChain.h"
+
+#include <cmath>
+
+namespace valueText
+{
+namespace
+{
+// value written with a fixed number of decimals, trailing zeros and a trailing point dropped
+juce::String trimmed (float value, int places)
+{
+    const double scale = std::pow (10.0, places);
+    const double rounded = std::round (double (value) * scale) / scale + 0.0; // no "-0"
+    auto text = juce::String (rounded, places);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text == "-0" ? juce::String ("0") : text;
+}
+
+int syncedIndex (float knob)
+{
+    return static_cast<int> (std::round (juce::jlimit (0.0f, 10.0f, std::isfinite (knob) ? knob : 0.0f)));
+}
+
+int syncedNameIndex (const juce::String& text)
+{
+    for (std::size_t i = 0; i < syncedLengthNames.size(); ++i)
+        if (text.trim().equalsIgnoreCase (syncedLengthNames[i]))
+            return static_cast<int> (i);
+    return -1;
+}
+} // namespace
+
+juce::String decimals (float value) { return trimmed (value, 2); }
+juce::String percent (float value) { return trimmed (value, 1) + "%"; }
+juce::String freeDelayTime (float knob)
+{
+    return juce::String (juce::roundToInt (EffectsChain::freeDelaySeconds (knob) * 1000.0)) + " ms";
+}
+juce::String syncedLength (float knob) { return syncedLengthNames[static_cast<std::size_t> (syncedIndex (knob))]; }
+
+float number (const juce::String& text)
+{
+    const auto value = text.trim().getFloatValue();
+    return std::isfinite (value) ? value : 0.0f;
+}
+
+float delayTime (const juce::String& text)
+{
+    if (const int index = syncedNameIndex (text); index >= 0)
+        return float (index);
+    if (text.trim().endsWithIgnoreCase ("ms"))
+        return EffectsChain::knobForFreeDelay (double (number (text)) / 1000.0);
+    return number (text);
+}
+
+float reverbTime (const juce::String& text)
+{
+    const int index = syncedNameIndex (text);
+    return index >= 0 ? float (index) : number (text);
+}
+} // namespace valueText
+
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+using FloatText = std::function<juce::String (float, int)>;
+using FloatReading = std::function<float (const juce::String&)>;
 
 juce::ParameterID idFor (const char* id) { return { id, 0 }; }
 
-void addFloat (Layout& layout, const char* id, const char* name, float low, float high, float defaultValue)
+void addFloat (Layout& layout, const char* id, const char* name, float low, float high, float defaultValue,
+               FloatText toText = [] (float v, int) { return valueText::decimals (v); },
+               FloatReading fromText = valueText::number)
 {
-    layout.add (std::make_unique<juce::AudioParameterFloat> (idFor (id), name,
-                                                             juce::NormalisableRange<float> (low, high),
-                                                             defaultValue));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idFor (id), name, juce::NormalisableRange<float> (low, high), defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (std::move (toText))
+            .withValueFromStringFunction (std::move (fromText))));
 }
 
 void addKnob (Layout& layout, const char* id, const char* name, float defaultValue)
@@ -21,6 +89,16 @@ void addKnob (Layout& layout, const char* id, const char* name, float defaultVal
 void addInt (Layout& layout, const char* id, const char* name, int low, int high, int defaultValue)
 {
     layout.add (std::make_unique<juce::AudioParameterInt> (idFor (id), name, low, high, defaultValue));
+}
+
+void addPercentInt (Layout& layout, const char* id, const char* name, int defaultValue)
+{
+    layout.add (std::make_unique<juce::AudioParameterInt> (
+        idFor (id), name, 0, 100, defaultValue,
+        juce::AudioParameterIntAttributes()
+            .withStringFromValueFunction ([] (int v, int) { return juce::String (v) + "%"; })
+            .withValueFromStringFunction ([] (const juce::String& text)
+                                          { return juce::roundToInt (juce::jlimit (-1.0e6f, 1.0e6f, valueText::number (text))); })));
 }
 
 void addChoice (Layout& layout, const char* id, const char* name, juce::StringArray choices, int defaultIndex)
@@ -64,23 +142,30 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addInt (layout, "seq_mode", "Mode", 1, 16, 12);
     addInt (layout, "seq_notes", "Notes (Density)", 1, 16, 10);
     addInt (layout, "seq_length", "Length", 1, 16, 16);
-    addFloat (layout, "seq_gate", "Gate", 10.0f, 200.0f, 80.0f);
+    addFloat (layout, "seq_gate", "Gate", 10.0f, 200.0f, 80.0f, [] (float v, int) { return valueText::percent (v); });
     addChoice (layout, "seq_div", "Division",
                { "1/32t", "1/32", "1/16t", "1/16", "1/8t", "1/8", "1/4t", "3/16",
                  "1/4", "5/16", "1/2t", "3/8", "1/2", "3/4", "1/1" }, 3);
-    addInt (layout, "seq_accent", "Accent Density", 0, 100, 50);
-    addInt (layout, "seq_slide", "Slide Density", 0, 100, 30);
+    addPercentInt (layout, "seq_accent", "Accent Density", 50);
+    addPercentInt (layout, "seq_slide", "Slide Density", 30);
     addChoice (layout, "seq_key", "Key",
                { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 0);
     addBool (layout, "seq_minor", "Minor", true);
     addFloat (layout, "generate", "Generate", 0.0f, 1.0f, 0.0f);
     addBool (layout, "fx_on", "FX On", true);
+    // The two times read as note lengths while synced; the switch comes later in the list.
+    auto fxSync = std::make_unique<juce::AudioParameterBool> (idFor ("fx_sync"), "Delay Sync", true);
+    const auto* synced = fxSync.get();
     addKnob (layout, "satch", "Saturation", 0.0f);
-    addKnob (layout, "del_time", "Delay Time", 4.0f);
+    addFloat (layout, "del_time", "Delay Time", 0.0f, 10.0f, 4.0f,
+              [synced] (float v, int) { return synced->get() ? valueText::syncedLength (v) : valueText::freeDelayTime (v); },
+              valueText::delayTime);
     addKnob (layout, "del_fb", "Delay Feedback", 3.0f);
     addKnob (layout, "del_mix", "Delay Mix", 0.0f);
-    addBool (layout, "fx_sync", "Delay Sync", true);
-    addKnob (layout, "rev_time", "Reverb Time", 4.0f);
+    layout.add (std::move (fxSync));
+    addFloat (layout, "rev_time", "Reverb Time", 0.0f, 10.0f, 4.0f,
+              [synced] (float v, int) { return synced->get() ? valueText::syncedLength (v) : valueText::decimals (v); },
+              valueText::reverbTime);
     addKnob (layout, "rev_size", "Reverb Size", 5.0f);
     addKnob (layout, "rev_mix", "Reverb Mix", 0.0f);
     addKnob (layout, "bb_tri", "BB Triangle Level", 0.0f);

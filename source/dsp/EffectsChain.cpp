@@ -306,8 +306,7 @@ void EffectsChain::feedDelayOnly (float* mono, float* right, int numSamples)
 
 double EffectsChain::delayInSamples (const EffectsParameters& parameters, bool sync, double bpm) const
 {
-    const double seconds = sync ? syncedSeconds (parameters.delTime, bpm)
-                                : static_cast<double> (parameters.delTime) / 10.0 * 0.9 + 0.02;
+    const double seconds = sync ? syncedSeconds (parameters.delTime, bpm) : freeDelaySeconds (parameters.delTime);
     const double samples = sampleRate * seconds;
     if (! (samples >= 1.0)) // also catches a NaN, which the delay line would turn into a wild read
         return 1.0;

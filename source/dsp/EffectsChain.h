@@ -20,6 +20,11 @@ class EffectsChain
 public:
     static constexpr int maximumDelaySamples = 192000;
 
+    // The unsynced delay time a knob value 0..10 plays: 20 ms to 920 ms.
+    static constexpr double freeDelaySeconds (float knob) { return static_cast<double> (knob) / 10.0 * 0.9 + 0.02; }
+    // Its inverse, for a time typed in.
+    static constexpr float knobForFreeDelay (double seconds) { return static_cast<float> ((seconds - 0.02) / 0.9 * 10.0); }
+
     // Message thread: allocates the delay memory and clears the delay and the reverb. The
     // smoothed controls keep their values.
     void prepare (double sampleRate);

@@ -162,6 +162,20 @@ constexpr PixelRect switchCapAt (const SwitchEntry& entry, int position)
              entry.capSource.height };
 }
 
+// The legends printed above a switch's first position and below its last one.
+inline constexpr int legendWidth = 24, legendHeight = 9;
+constexpr PixelRect switchTopLegend (const SwitchEntry& entry)
+{
+    return { entry.capSource.x + entry.capSource.width / 2 - legendWidth / 2, entry.capY[0] - 11, legendWidth,
+             legendHeight };
+}
+constexpr PixelRect switchBottomLegend (const SwitchEntry& entry)
+{
+    const auto last = switchCapAt (entry, entry.positions - 1);
+    return { entry.capSource.x + entry.capSource.width / 2 - legendWidth / 2, last.bottom() + 2, legendWidth,
+             legendHeight };
+}
+
 // The position a switch shows for its parameter's raw value (a missing parameter reads 0).
 constexpr int switchPositionFor (const SwitchEntry& entry, float value)
 {

@@ -4,6 +4,7 @@
 #include "editor/PanelGeometry.h"
 
 #include <cstddef>
+#include <optional>
 
 // Where the mouse grabs each control, derived from the control tables: a fader over its whole
 // travel, a knob over its frame, a switch over all its cap positions, each with a small margin
@@ -29,6 +30,20 @@ constexpr PixelRect switchHitArea (const SwitchEntry& entry)
 
 // The badge's own rectangle at its MC-202 and TB-303 place, also on the Bassboy.
 inline constexpr PixelRect polyHitArea { polyBadgeX, polyBadgeY, polyBadgeWidth, polyBadgeHeight };
+
+// A press on a switch's printed legends chooses the position the legend names; one between
+// them, beside the switch, the middle position. Outside this column, none.
+constexpr std::optional<int> legendPosition (const SwitchEntry& entry, int x, int y)
+{
+    const auto top = switchTopLegend (entry), bottom = switchBottomLegend (entry);
+    if (x < top.x || x >= top.right() || y < top.y || y >= bottom.bottom())
+        return std::nullopt;
+    if (y < top.bottom())
+        return 0;
+    if (y >= bottom.y)
+        return entry.positions - 1;
+    return entry.positions / 2;
+}
 
 // The position whose cap middle lies nearest to y; on a tie the upper position wins.
 constexpr int nearestSwitchPosition (const SwitchEntry& entry, int y)

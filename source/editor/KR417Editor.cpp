@@ -24,12 +24,15 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
                    .withExtraKerningFactor (lcdLetterSpacing)),
       readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
-      processor (processorToShow)
+      processor (processorToShow),
+      readout (processorToShow.parameters),
+      fineControl (processorToShow.parameters),
+      computerKeyboard (processorToShow.keyboardState)
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
     addAndMakeVisible (stepView);
     addKeyListener (&stepView);
-    setWantsKeyboardFocus (true);
+    setWantsKeyboardFocus (true); // for the undo keys and the computer keyboard's notes
     // Plug-in hosts hand over their factor through setScaleFactor; the standalone window has none.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
@@ -142,6 +145,12 @@ const SkinSet& KR417Editor::currentSkin() { return artwork.skinFor (currentModel
 
 void KR417Editor::timerCallback()
 {
+    // A message shown since the last tick (a loaded preset's name) is not covered by the model's.
+    const bool freshMessage = lcdMessageTicks == lcdMessageLifetime;
+    if (const auto model = readout.modelChange(); model && ! freshMessage)
+        showLcdMessage (*model);
+    if (const auto rested = readout.restedReadout())
+        showLcdMessage (*rested);
     if (lcdMessageTicks > 0)
         --lcdMessageTicks;
 

@@ -3,6 +3,9 @@
 #include "editor/PanelDamage.h"
 #include "editor/PanelScale.h"
 #include "editor/PanelView.h"
+#include "editor/ComputerKeyboard.h"
+#include "editor/ControlReadout.h"
+#include "editor/FineControl.h"
 #include "editor/PixelRect.h"
 #include "editor/PixelText.h"
 #include "editor/SkinSet.h"
@@ -45,12 +48,19 @@ public:
     void setPanelSize (int percent);
     int panelSize() const noexcept { return scale.chosenSize(); }
 
-    // The editor hit-tests and drags everything itself. Buttons and modifier keys are never
-    // looked at: a right click does what a left click does.
+    // The editor hit-tests and drags everything itself. Mouse buttons are never looked at: a
+    // right click does what a left click does. Shift or Ctrl makes a fader or knob drag fine.
     void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    // The computer keyboard plays notes while the editor has the focus.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
 
     // The PRESETS button's menu, dropping down below the button.
     void showPresetMenu();
@@ -119,17 +129,20 @@ private:
     // presses, in the order they are tried; each says whether it took the press
     bool pressSection (juce::Point<int> point);
     bool pressPolyBadge (juce::Point<int> point);
-    bool pressFader (juce::Point<int> point);
-    bool pressKnob (juce::Point<int> point);
+    bool pressFader (juce::Point<int> point, bool fine);
+    bool pressKnob (juce::Point<int> point, bool fine);
     bool pressSwitch (juce::Point<int> point);
     bool pressButton (juce::Point<int> point);
     bool pressKeyboard (juce::Point<int> point);
+    bool pressModelLegend (juce::Point<int> point);
+    bool resetControl (juce::Point<int> point); // the second press of a double-click
 
-    // drags
-    void dragFader (int y);
-    void dragKnob (int y);
+    // drags; fine is Shift or Ctrl held
+    void dragFader (int y, bool fine);
+    void dragKnob (int y, bool fine);
     void dragSwitch (int y);
     void dragGrabMidi (const juce::MouseEvent& e);
+    void slideKeyboard (juce::Point<int> point); // legato from key to key
 
     void confirmPresetOverwrite (const juce::File& chosen);
     void savePresetTo (const juce::File& chosen);
@@ -156,6 +169,9 @@ private:
     PanelScale scale;
     // The gesture a fader press opened, closed on the same parameter even if the model changed.
     juce::RangedAudioParameter* faderGestureParameter = nullptr;
+    ControlReadout readout;
+    FineControl fineControl;
+    ComputerKeyboard computerKeyboard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Editor)
 };

@@ -4,7 +4,7 @@
 #include "editor/ControlTables.h"
 #include "editor/HitAreas.h"
 #include "editor/PanelModels.h"
-#include "editor/PanelNames.h"
+#include "editor/PanelControl.h"
 
 #include <cmath>
 
@@ -33,6 +33,11 @@ juce::String sectionName (const char* parameterId)
 {
     return juce::String (parameterId).fromFirstOccurrenceOf ("sec_", false, false).toUpperCase();
 }
+
+bool isFine (const juce::ModifierKeys& mods) { return mods.isShiftDown() || mods.isCtrlDown(); }
+
+constexpr std::size_t modelSwitch = kr417::switchTable.size() - 1;
+static_assert (kr417::switchTable[modelSwitch].name[0] == 'm', "the model switch is the last one");
 } // namespace
 
 void KR417Editor::mouseMove (const juce::MouseEvent& e)
@@ -49,27 +54,57 @@ void KR417Editor::mouseMove (const juce::MouseEvent& e)
         if (! isSectionOff (entry.gate) && hits (kr417::switchHitArea (entry), point))
             hoveredSwitch = static_cast<int> (j);
     }
+    readout.pointerAt (panelControlAt (*this, point));
 }
+
+void KR417Editor::mouseExit (const juce::MouseEvent&) { readout.pointerAt (std::nullopt); }
 
 void KR417Editor::mouseDown (const juce::MouseEvent& e)
 {
+    fineControl.endWheelGesture(); // touching any control ends a wheel's gesture
+    readout.pointerAt (std::nullopt);
     const auto point = e.getPosition();
-    if (pressSection (point) || pressPolyBadge (point) || pressFader (point) || pressKnob (point)
-        || pressSwitch (point) || pressButton (point))
+    const bool fine = isFine (e.mods);
+    if (e.getNumberOfClicks() >= 2 && resetControl (point))
+        return;
+    if (pressSection (point) || pressPolyBadge (point) || pressFader (point, fine) || pressKnob (point, fine)
+        || pressSwitch (point) || pressModelLegend (point) || pressButton (point))
         return;
     pressKeyboard (point);
 }
 
 void KR417Editor::mouseDrag (const juce::MouseEvent& e)
 {
+    const bool fine = isFine (e.mods);
     if (draggedFader >= 0)
-        dragFader (e.y);
+        dragFader (e.y, fine);
     else if (draggedKnob >= 0)
-        dragKnob (e.y);
+        dragKnob (e.y, fine);
     else if (draggedSwitch >= 0)
         dragSwitch (e.y);
+    else if (pressedKey >= 0)
+        slideKeyboard (e.getPosition());
     else
         dragGrabMidi (e);
+}
+
+void KR417Editor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (const auto control = panelControlAt (*this, e.getPosition()))
+    {
+        fineControl.wheel (control->parameterId, wheel, isFine (e.mods));
+        showLcdMessage (readout.textFor (*control));
+    }
+}
+
+bool KR417Editor::resetControl (juce::Point<int> point)
+{
+    const auto control = panelControlAt (*this, point);
+    if (! control)
+        return false;
+    fineControl.resetToDefault (control->parameterId);
+    showLcdMessage (readout.textFor (*control));
+    return true;
 }
 
 void KR417Editor::mouseUp (const juce::MouseEvent&)
@@ -116,7 +151,7 @@ bool KR417Editor::pressPolyBadge (juce::Point<int> point)
     return true;
 }
 
-bool KR417Editor::pressFader (juce::Point<int> point)
+bool KR417Editor::pressFader (juce::Point<int> point, bool fine)
 {
     for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
     {
@@ -126,14 +161,20 @@ bool KR417Editor::pressFader (juce::Point<int> point)
         draggedFader = fader;
         faderGestureParameter = parameter (faderParameterId (fader));
         if (faderGestureParameter != nullptr)
+        {
             faderGestureParameter->beginChangeGesture();
-        dragFader (point.y); // the cap jumps to the pointer at once
+            fineControl.beginDrag (point.y, faderGestureParameter->getValue(), fine);
+        }
+        if (fine && faderGestureParameter != nullptr) // the cap stays put and the LCD says where it is
+            showLcdMessage (readout.textFor ({ true, fader, faderParameterId (fader), faderLabel (fader) }));
+        else
+            dragFader (point.y, false); // the cap jumps to the pointer at once
         return true;
     }
     return false;
 }
 
-bool KR417Editor::pressKnob (juce::Point<int> point)
+bool KR417Editor::pressKnob (juce::Point<int> point, bool fine)
 {
     for (std::size_t i = 0; i < kr417::knobTable.size(); ++i)
     {
@@ -146,6 +187,8 @@ bool KR417Editor::pressKnob (juce::Point<int> point)
         {
             target->beginChangeGesture();
             knobDragStartFrame = nearest (knobLastFrame * double (target->getValue()));
+            fineControl.beginDrag (point.y, target->getValue(), fine);
+            showLcdMessage (readout.textFor ({ false, draggedKnob, knob.parameterId, knob.label }));
         }
         return true; // the knob moves only when dragged
     }
@@ -204,28 +247,50 @@ bool KR417Editor::pressButton (juce::Point<int> point)
     return false;
 }
 
-void KR417Editor::dragFader (int y)
+bool KR417Editor::pressModelLegend (juce::Point<int> point)
 {
+    const auto position = kr417::legendPosition (kr417::switchTable[modelSwitch], point.x, point.y);
+    auto* model = parameter ("model");
+    if (! position || model == nullptr)
+        return false;
+    model->beginChangeGesture();
+    setParameterValue ("model", kr417::switchValueFor (kr417::switchTable[modelSwitch], *position));
+    model->endChangeGesture();
+    return true;
+}
+
+void KR417Editor::dragFader (int y, bool fine)
+{
+    if (faderGestureParameter != nullptr)
+        if (const auto value = fineControl.follow (y, fine, faderGestureParameter->getValue(), kr417::faderTravel))
+        {
+            faderGestureParameter->setValueNotifyingHost (*value);
+            showLcdMessage (faderLabel (draggedFader) + "  " + faderGestureParameter->getCurrentValueAsText());
+            return;
+        }
     const double value = juce::jlimit (0.0, 1.0, 1.0 - double (y - faderGripTopY) / kr417::faderTravel) * 10.0;
     setParameterValue (faderParameterId (draggedFader), float (value));
     showLcdMessage (faderLabel (draggedFader) + "  " + juce::String (value, 1));
 }
 
-void KR417Editor::dragKnob (int y)
+void KR417Editor::dragKnob (int y, bool fine)
 {
     const auto& knob = kr417::knobTable[static_cast<std::size_t> (draggedKnob)];
     auto* target = parameter (knob.parameterId);
     if (target == nullptr)
         return;
 
-    const int frame = juce::jlimit (0, knobLastFrame, knobDragStartFrame + (knobDragStartY - y) / knobPixelsPerFrame);
-    target->setValueNotifyingHost (float (frame) / float (knobLastFrame));
-
-    const juce::String id (knob.parameterId);
-    auto text = target->getCurrentValueAsText();
-    if ((id == "del_time" || id == "rev_time") && isOn ("fx_sync"))
-        text = kr417::syncDivisionNames[static_cast<std::size_t> (juce::jlimit (0, 10, nearest (getParameterValue (id))))];
-    showLcdMessage (juce::String (knob.label) + "  " + text);
+    if (const auto value = fineControl.follow (y, fine, target->getValue(), knobPixelsPerFrame * knobLastFrame))
+    {
+        target->setValueNotifyingHost (*value); // any value; the nearest frame is painted
+    }
+    else
+    {
+        const int frame = juce::jlimit (0, knobLastFrame, knobDragStartFrame + (knobDragStartY - y) / knobPixelsPerFrame);
+        target->setValueNotifyingHost (float (frame) / float (knobLastFrame));
+    }
+    // The parameter's own text, which names a note length for a synced time.
+    showLcdMessage (readout.textFor ({ false, draggedKnob, knob.parameterId, knob.label }));
 }
 
 void KR417Editor::dragSwitch (int y)

@@ -15,7 +15,8 @@ void KR417Editor::paintReadouts (juce::Graphics& g, const PanelView& view, int d
     for (std::size_t c = 0; c < kr417::readoutCells.size(); ++c)
     {
         const auto box = kr417::readoutBox (kr417::readoutCells[c]);
-        drawPixelText (g, readoutFont, float (kr417::readoutFontHeight), view.readouts[c],
+        drawPixelText (g, kr417::fittedReadoutFont (readoutFont, view.readouts[c]), float (kr417::readoutFontHeight),
+                       view.readouts[c],
                        { box.x, box.y, box.width, box.height }, juce::Justification::centred, juce::Colours::white,
                        lcdShadowColour);
     }

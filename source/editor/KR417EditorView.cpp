@@ -55,6 +55,9 @@ PanelView KR417Editor::describePanel() const
 
     if (pressedKey >= 0)
         view.litKeys[static_cast<std::size_t> (view.litKeyCount++)] = { pressedKey, pressedKeyIsBlack };
+    for (const auto typed : computerKeyboard.heldNotes())
+        if (const auto key = kr417::keyForNote (typed); key && view.litKeyCount < PanelView::maxLitKeys)
+            view.litKeys[static_cast<std::size_t> (view.litKeyCount++)] = *key;
     for (const auto& voiceNote : processor.voiceNotes)
         if (const auto key = kr417::keyForNote (voiceNote.load()); key && view.litKeyCount < PanelView::maxLitKeys)
             view.litKeys[static_cast<std::size_t> (view.litKeyCount++)] = *key;

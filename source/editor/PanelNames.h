@@ -13,9 +13,4 @@ inline constexpr std::array<const char*, 15> divisionNames { "1/32t", "1/32", "1
 // The sequencer's keys, as the KEY read-out shows them (the "seq_key" choices).
 inline constexpr std::array<const char*, 12> keyNames { "C",  "C#", "D",  "D#", "E",  "F",
                                                         "F#", "G",  "G#", "A",  "A#", "B" };
-
-// The note lengths the delay and reverb times play while synced to the tempo, one per whole
-// knob value 0..10.
-inline constexpr std::array<const char*, 11> syncDivisionNames { "1/32", "1/16T", "1/16", "1/8T", "1/16.", "1/8",
-                                                                 "1/4T", "1/8.",  "1/4",  "1/2",  "1/1" };
 } // namespace kr417

@@ -34,7 +34,7 @@ struct PanelView
     int hoveredSwitch = -1;
     std::array<bool, ledCount> leds {};
     int pressedButton = -1;
-    std::array<kr417::Key, maxLitKeys> litKeys {}; // the held key first, then the voices'
+    std::array<kr417::Key, maxLitKeys> litKeys {}; // the held key, the typed notes, the voices'
     int litKeyCount = 0;
     bool polyOn = false;
     juce::String lcdLine;

@@ -78,7 +78,7 @@ void PixelTextCache::draw (juce::Graphics& g, const juce::Font& font, float font
     const int width = juce::roundToInt (float (box.getWidth()) * renderScale);
     const int height = juce::roundToInt (float (box.getHeight()) * renderScale);
     const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth()) + "#"
-                     + juce::String (renderScale);
+                     + juce::String (renderScale) + "#" + juce::String (font.getHorizontalScale());
     auto found = entries.find (key);
     if (found == entries.end())
     {

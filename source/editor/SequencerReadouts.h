@@ -3,7 +3,7 @@
 #include "editor/ControlTables.h"
 #include "editor/PanelGeometry.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 
@@ -42,4 +42,7 @@ constexpr PixelRect readoutBox (const ReadoutCell& cell)
 
 // The cell's text for a parameter's raw value; names are clamped to their tables.
 juce::String readoutText (ReadoutFormat format, float rawValue);
+
+// The read-out font, narrowed for a text that would not fit a cell ("1/32t") so that it is not cut.
+juce::Font fittedReadoutFont (const juce::Font& font, const juce::String& text);
 } // namespace kr417

@@ -29,9 +29,26 @@ bool fontLacksGlyph (const juce::Font& font, juce::juce_wchar character)
     return outline.toString() == missing.toString();
 }
 
+bool drawnByStandIn (const juce::Font& font, juce::juce_wchar character)
+{
+    // The segment font's slash is two short strokes, which fall apart at read-out sizes.
+    if (character == '/')
+        return font.getTypefaceName().startsWith ("DSEG");
+    return fontLacksGlyph (font, character);
+}
+
 juce::Path standInGlyph (juce::juce_wchar character, juce::Rectangle<float> cell)
 {
     juce::Path shape;
+    if (character == '/')
+    {
+        // One slanted bar, as thick as a segment, from the bottom left to the top right.
+        const float thickness = cell.getHeight() * 0.14f;
+        const float left = cell.getX() + cell.getWidth() * 0.15f, right = cell.getRight() - cell.getWidth() * 0.15f;
+        shape.addQuadrilateral (left, cell.getBottom(), left + thickness, cell.getBottom(), right, cell.getY(),
+                                right - thickness, cell.getY());
+        return shape;
+    }
     if (character != '#')
         return shape;
     // A sharp in the segment style: two upright bars crossed by two bars, as thick as a segment.
@@ -54,7 +71,7 @@ void drawGlyphsWithStandIns (juce::Graphics& g, juce::GlyphArrangement& glyphs, 
     {
         const auto& glyph = glyphs.getGlyph (i);
         const auto character = glyph.getCharacter();
-        if (! fontLacksGlyph (font, character))
+        if (! drawnByStandIn (font, character))
         {
             glyph.draw (g);
             continue;

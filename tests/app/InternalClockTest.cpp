@@ -1,4 +1,5 @@
 #include "app/InternalClock.h"
+#include "app/TapTempo.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +133,19 @@ TEST (InternalClock, ATempoFromTheSettingsIsANumberInRangeOrTheDefault)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (InternalClock::tempoFromText (text), expected) << '"' << text << '"';
+}
+
+// The transport bar's TAP: the tempo of the last taps, a long pause starting the count again.
+TEST (TapTempo, AveragesTheLastIntervalsAndRestartsAfterAPause)
+{
+    TapTempo taps;
+    EXPECT_FALSE (taps.tap (10.0).has_value());
+    EXPECT_NEAR (*taps.tap (10.5), 120.0, 1.0e-9);
+    taps.tap (11.0);
+    EXPECT_NEAR (*taps.tap (11.4), 60.0 * 3 / 1.4, 1.0e-9);
+    for (const double t : { 11.8, 12.2, 12.6 }) // taps 0.4 s apart push the older, slower ones out
+        taps.tap (t);
+    EXPECT_NEAR (*taps.tap (13.0), 150.0, 1.0e-6);
+    EXPECT_FALSE (taps.tap (15.5).has_value()) << "a pause of more than two seconds starts again";
+    EXPECT_NEAR (*taps.tap (15.97), 60.0 / 0.47, 1.0e-6); // 127.66 bpm: any tempo, not a list
 }

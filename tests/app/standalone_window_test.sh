@@ -15,9 +15,10 @@ fader_column="430 150 18 120" # the FREQ fader's slot, x y w h on the panel
 rest_x=400 rest_y=20          # a place over no control, so that nothing shows hovered
 
 start_app
-# The window is the 800x540 panel with a thin frame and the title bar around it.
+# The window is the 800x540 panel with a thin frame, and the title bar and the 30-pixel
+# transport bar above it.
 [ "$frame" -ge 0 ] && [ "$frame" -le 4 ] || fail "the window is $WIDTH pixels wide: no 800-pixel panel in it"
-[ "$title_bar" -ge 16 ] && [ "$title_bar" -le 40 ] || fail "the window is $HEIGHT high: no 540-pixel panel under a title bar"
+[ "$title_bar" -ge 46 ] && [ "$title_bar" -le 70 ] || fail "the window is $HEIGHT high: no 540-pixel panel under a title bar and the transport bar"
 
 pointer_to "$rest_x" "$rest_y"
 sleep 0.3
@@ -61,5 +62,5 @@ for signal in INT TERM HUP; do
     quit_app
 done
 
-echo "window ${WIDTH}x${HEIGHT} (panel 800x540, title bar $title_bar), quit cleanly, state kept in $settings;"
+echo "window ${WIDTH}x${HEIGHT} (panel 800x540, title and transport bars $title_bar), quit cleanly, state kept in $settings;"
 echo "FREQ dragged with the mouse, and back at the same place after a restart, also after SIGINT, SIGTERM and SIGHUP"

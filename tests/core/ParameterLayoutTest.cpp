@@ -142,3 +142,70 @@ TEST (ParameterLayout, SwingComesLastFrom50To75PercentStraightByDefault)
     const auto& asHostSeesIt = *processor.getParameters()[55];
     EXPECT_EQ (asHostSeesIt.getText (swing->convertTo0to1 (66.67f), 100), "66.7");
 }
+
+namespace
+{
+struct TextCase
+{
+    const char* id;
+    float value;       // plain
+    bool synced;       // fx_sync, which decides how the two times read
+    const char* text;  // what hosts, the LCD and the listings show
+    float readBack;    // what that text reads as
+};
+
+void PrintTo (const TextCase& c, std::ostream* os) { *os << c.id << " " << c.value << (c.synced ? " synced" : ""); }
+
+class ValueTextTest : public ::testing::TestWithParam<TextCase>
+{
+};
+} // namespace
+
+// One row per kind of parameter: value to text, and the text back to a value.
+TEST_P (ValueTextTest, ValueToTextAndBack)
+{
+    const auto& c = GetParam();
+    KR417Processor processor;
+    auto* sync = processor.parameters.getParameter ("fx_sync");
+    sync->setValueNotifyingHost (c.synced ? 1.0f : 0.0f);
+    auto* parameter = processor.parameters.getParameter (c.id);
+    const float normalised = parameter->convertTo0to1 (c.value);
+
+    EXPECT_EQ (parameter->getText (normalised, 0), c.text);
+    EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), c.readBack, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Kinds, ValueTextTest,
+    ::testing::Values (TextCase { "volume", 26.0f / 3.0f, true, "8.67", 8.67f },       // 0 to 10: two decimals
+                       TextCase { "satch", 16.0f / 3.0f, true, "5.33", 5.33f },
+                       TextCase { "vcf_res", 7.5f, true, "7.5", 7.5f },
+                       TextCase { "env_d", 8.0f, true, "8", 8.0f },
+                       TextCase { "grit", 0.25f, true, "0.25", 0.25f },             // 0 to 1
+                       TextCase { "seq_gate", 48.0f, true, "48%", 48.0f },           // a percentage
+                       TextCase { "seq_gate", 47.5f, true, "47.5%", 47.5f },
+                       TextCase { "seq_accent", 20.0f, true, "20%", 20.0f },         // a whole percentage
+                       TextCase { "seq_mode", 9.0f, true, "9", 9.0f },               // whole numbers
+                       TextCase { "del_time", 16.0f / 3.0f, false, "500 ms", 16.0f / 3.0f }, // a free time
+                       TextCase { "del_time", 2.0f, true, "1/16", 2.0f },            // a synced note length
+                       TextCase { "rev_time", 16.0f / 3.0f, false, "5.33", 5.33f },  // damping, not a time
+                       TextCase { "rev_time", 4.0f, true, "1/16.", 4.0f },
+                       TextCase { "seq_div", 0.0f, true, "1/32t", 0.0f },            // choices stay
+                       TextCase { "model", 2.0f, true, "TB-303", 2.0f },
+                       TextCase { "fx_on", 1.0f, true, "On", 1.0f },                 // switches stay
+                       TextCase { "seq_swing", 66.67f, true, "66.7", 66.7f }));
+
+// What a host types: a bare number is the value, whatever the unit shown.
+TEST (ValueText, TypedNumbersAreValues)
+{
+    KR417Processor processor;
+    const std::tuple<const char*, const char*, float> typed[] {
+        { "volume", "7.5", 7.5f }, { "seq_gate", "120", 120.0f }, { "seq_slide", "35 %", 35.0f },
+        { "del_time", "7.5", 7.5f }, { "del_time", "920ms", 10.0f }, { "volume", "loud", 0.0f },
+    };
+    for (const auto& [id, text, expected] : typed)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValueForText (text)), expected, 1.0e-4f) << id << " " << text;
+    }
+}

@@ -74,6 +74,7 @@ class MouseButtonTest : public EditorTest, public ::testing::WithParamInterface<
 {
 };
 
+// Shift and Ctrl make a drag fine, which has tests of its own.
 TEST_P (MouseButtonTest, AnyButtonOrModifierDoesWhatALeftClickDoes)
 {
     const auto buttons = GetParam().buttons;
@@ -91,11 +92,10 @@ INSTANTIATE_TEST_SUITE_P (
     Buttons, MouseButtonTest,
     ::testing::Values (ButtonsCase { "right", juce::ModifierKeys::rightButtonModifier },
                        ButtonsCase { "middle", juce::ModifierKeys::middleButtonModifier },
-                       ButtonsCase { "shift_left", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
-                                                                       | juce::ModifierKeys::shiftModifier) },
-                       ButtonsCase { "ctrl_alt_left",
-                                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
-                                                         | juce::ModifierKeys::ctrlModifier
+                       ButtonsCase { "alt_left", juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                                                     | juce::ModifierKeys::altModifier) },
+                       ButtonsCase { "right_alt",
+                                     juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier
                                                          | juce::ModifierKeys::altModifier) }));
 
 struct KnobDragCase

@@ -84,3 +84,29 @@ TEST_F (PixelTextTest, ReadoutSharpIsDrawnAndNoMissingGlyphBoxShows)
     EXPECT_EQ (countPixels (draw (editor.readoutFont, 16.0f, missing), white), 0);
 }
 } // namespace
+
+namespace
+{
+// The segment font's slash is two short strokes that fall apart at the read-out's size; it is
+// drawn as one stroke instead.
+TEST_F (PixelTextTest, ReadoutSlashIsOneUnbrokenStroke)
+{
+    const auto slash = draw (editor.readoutFont, 16.0f, "/");
+    int top = -1, bottom = -1;
+    for (int y = 0; y < slash.getHeight(); ++y)
+        for (int x = 0; x < slash.getWidth(); ++x)
+            if (slash.getPixelAt (x, y).getARGB() == white)
+            {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    ASSERT_GE (bottom - top, 8) << "a slash as tall as a digit";
+    for (int y = top; y <= bottom; ++y)
+    {
+        int lit = 0;
+        for (int x = 0; x < slash.getWidth(); ++x)
+            lit += slash.getPixelAt (x, y).getARGB() == white ? 1 : 0;
+        EXPECT_GT (lit, 0) << "a gap in the slash at row " << y;
+    }
+}
+} // namespace

@@ -200,3 +200,25 @@ TEST_F (GrabMidiTest, LinkPlantedAtTheNameIsReplacedNotFollowed)
     EXPECT_TRUE (dragFile().existsAsFile());
 }
 } // namespace
+
+// "1/32t", the longest step name, stays inside its cell: nothing is drawn on the cell's edge columns.
+TEST_F (EditorTest, LongestDivisionNameFitsItsCell)
+{
+    set ("seq_div", 0.0f);
+    const auto painted = paint();
+    const auto base = editor.currentSkin().baseImage;
+    const int left = kr417::knobTable[4].centreX - 25;
+    const auto columnDrawn = [&] (int x)
+    {
+        for (int y = 393; y < 393 + 16; ++y)
+            if (painted.getPixelAt (x, y) != base.getPixelAt (x, y))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE (columnDrawn (left));
+    EXPECT_FALSE (columnDrawn (left + 49));
+    int drawnColumns = 0;
+    for (int x = left; x < left + 50; ++x)
+        drawnColumns += columnDrawn (x) ? 1 : 0;
+    EXPECT_GT (drawnColumns, 20) << "the name is there";
+}

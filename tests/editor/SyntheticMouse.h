@@ -23,6 +23,21 @@ public:
         press (x, y, buttons);
         release();
     }
+    // Two clicks, the second counted as the framework counts a double-click's.
+    void doubleClick (int x, int y)
+    {
+        click (x, y);
+        clicks = 2;
+        click (x, y);
+        clicks = 1;
+    }
+    // Wheel notches at a point, upwards when positive, with modifier keys held.
+    void wheel (int x, int y, float notches, juce::ModifierKeys mods = {})
+    {
+        held = mods;
+        const juce::MouseWheelDetails details { 0.0f, notches * 50.0f / 256.0f, false, false, false };
+        component.mouseWheelMove (event ({ x, y }), details);
+    }
 
 private:
     juce::MouseEvent event (juce::Point<int> at) const
@@ -41,11 +56,12 @@ private:
                  now,
                  down.toFloat(),
                  now,
-                 1,
+                 clicks,
                  false };
     }
 
     juce::Component& component;
     juce::Point<int> down;
     juce::ModifierKeys held;
+    int clicks = 1;
 };

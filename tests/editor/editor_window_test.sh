@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The editor in the real standalone window, under a virtual display with a throwaway home and
-# no audio device, driven by the pointer: a fader drag sets its parameter and the LCD shows the
-# fader's label and new value; a key held with the mouse lights; steps edited in the step view
-# show as edited, GRAB MIDI drags them out, and the saved state renders them. Each screenshot is
+# no audio device, driven by the pointer and the keyboard: a fader drag sets its parameter and
+# the LCD shows the fader's label and new value; a key held with the mouse lights; the wheel, a
+# double-click and a Shift-drag set their values; a typed note lights its key until the focus
+# leaves the panel; Space plays and stops the transport bar; steps edited in the step view show
+# as edited, GRAB MIDI drags them out, and the saved state renders them. Each screenshot is
 # compared with the picture the editor paints for the state the gestures should have led to.
 # Then the panel at 200 %, the size the user's settings remember, on a large screen: the window
 # is twice as large and shows the panel exactly as the render tool paints it at --scale 2.
@@ -53,6 +55,81 @@ same_region "$shots/key-held.png" "$shots/key-held-expected.png" $keyboard \
 same_region "$shots/key-released.png" "$shots/key-held.png" $keyboard \
     && fail "the keyboard looks the same with the key held"
 
+# VOLUME (8 in the default preset): three wheel notches up, a fiftieth of the range each.
+volume_knob="738 390 41 41"
+pointer_to 758 410
+sleep 0.2
+xdotool click 4 click 4 click 4
+sleep 0.3
+panel_screenshot "$shots/wheel.png"
+"$picture" "$shots/wheel-expected.png" set vcf_freq=7.5 set volume=8.6 lcd "VOLUME  8.6"
+# shellcheck disable=SC2086
+same_region "$shots/wheel.png" "$shots/wheel-expected.png" $lcd || fail "the LCD does not read \"VOLUME  8.6\" after the wheel"
+# shellcheck disable=SC2086
+same_region "$shots/wheel.png" "$shots/wheel-expected.png" $volume_knob || fail "the VOLUME knob is not at 8.6"
+
+# FREQ double-clicked low on its travel: back to its default, 6.
+pointer_to 439 230
+sleep 0.2
+xdotool click --repeat 2 --delay 60 1
+sleep 0.3
+panel_screenshot "$shots/double-click.png"
+"$picture" "$shots/double-click-expected.png" set vcf_freq=6 set volume=8.6 lcd "FREQ  6" hover-fader 9
+# shellcheck disable=SC2086
+same_region "$shots/double-click.png" "$shots/double-click-expected.png" $lcd || fail "the LCD does not read \"FREQ  6\" after the double-click"
+# shellcheck disable=SC2086
+same_region "$shots/double-click.png" "$shots/double-click-expected.png" $fader_column || fail "FREQ is not back at 6"
+
+# RES (7.375 in the default preset) pressed with Shift far below its cap, which does not jump,
+# then dragged up 30 pixels at a tenth of the speed: 7.75.
+res_column="462 150 18 120"
+xdotool keydown shift
+press_and_drag 471 240 471 210
+sleep 0.3
+panel_screenshot "$shots/fine-drag.png"
+pointer_up
+xdotool keyup shift
+"$picture" "$shots/fine-drag-expected.png" set vcf_freq=6 set volume=8.6 set vcf_res=7.75 lcd "RES  7.75" hover-fader 10
+# shellcheck disable=SC2086
+same_region "$shots/fine-drag.png" "$shots/fine-drag-expected.png" $lcd || fail "the LCD does not read \"RES  7.75\" during the Shift-drag"
+# shellcheck disable=SC2086
+same_region "$shots/fine-drag.png" "$shots/fine-drag-expected.png" $res_column || fail "RES is not at 7.75"
+
+# A click on a bare spot gives the panel the keyboard focus; Z plays C3, white key 7.
+pointer_to 400 20
+xdotool click 1
+sleep 0.2
+xdotool keydown z
+sleep 0.3
+panel_screenshot "$shots/typed.png"
+"$picture" "$shots/typed-expected.png" held-white-key 7
+# shellcheck disable=SC2086
+same_region "$shots/typed.png" "$shots/typed-expected.png" $keyboard || fail "the typed note's key is not lit"
+# The tempo field above the panel takes the focus while Z is still down: the note ends.
+pointer_to 130 -15
+xdotool click 1
+sleep 0.3
+panel_screenshot "$shots/typed-focus-left.png"
+xdotool keyup z
+# shellcheck disable=SC2086
+same_region "$shots/typed-focus-left.png" "$shots/key-released.png" $keyboard || fail "the typed note's key stays lit after the focus left"
+
+# Space plays and stops the transport bar's clock while the panel has the focus.
+xdotool key Escape
+pointer_to 400 20
+xdotool click 1
+sleep 0.2
+bar() { import -window root "$1.screen.png"; convert "$1.screen.png" -crop "800x30+$PANEL_X+$((PANEL_Y - 30))" +repage "$1"; rm -f "$1.screen.png"; }
+bar "$shots/bar-stopped.png"
+xdotool key space
+sleep 0.4
+bar "$shots/bar-playing.png"
+xdotool key space
+sleep 0.4
+bar "$shots/bar-stopped-again.png"
+same_region "$shots/bar-stopped.png" "$shots/bar-playing.png" 0 0 800 30 && fail "Space did not start the transport"
+same_region "$shots/bar-stopped.png" "$shots/bar-stopped-again.png" 0 0 800 30 || fail "a second Space did not stop the transport"
+
 # The step view: the first sounding step after the first gets an accent and one scale note up
 # (the wheel), a later one has its gate switched; the rest must play as before.
 "$render" --bars 1 --export-midi "$HOME/base.mid" >/dev/null
@@ -89,7 +166,8 @@ python3 "$midi" state "$(settings_file)" "$HOME/edited.state"
 python3 "$midi" differ "$HOME/base.mid" "$HOME/edited.mid" "$accented" "$gated" \
     || fail "the saved state's render does not play exactly the edited steps"
 echo "step view: steps $accented and $gated edited as painted headless; GRAB MIDI and the saved state's render hold them"
-echo "fader drag: LCD \"FREQ  7.5\" and the cap at 7.5 as painted headless; held key 0 lit"
+echo "fader drag: LCD \"FREQ  7.5\" and the cap at 7.5 as painted headless; held key 0 lit; wheel, double-click,"
+echo "Shift-drag, a typed note lit and released when the focus left, and Space, as painted and expected"
 
 # At 200 %, from a fresh start (the sound of the first run forgotten).
 rm -f "$(settings_file)"

@@ -63,6 +63,19 @@ TEST_P (HostedPlugin, ScanFindsOneInstrumentWithTheProductsParameters)
     if (GetParam() == "VST3")
     {
         EXPECT_TRUE (inProductOrder) << "VST3 hosts list parameters in the plug-in's order";
+
+        // The texts a VST3 host shows: short numbers with their units, and note lengths while synced.
+        const std::tuple<const char*, float, const char*> texts[] {
+            { "Volume", 26.0f / 30.0f, "8.67" }, { "Gate", 38.0f / 190.0f, "48%" }, { "Delay Time", 0.2f, "1/16" } };
+        int shown = 0;
+        for (const auto& [name, normalised, text] : texts)
+            for (auto* parameter : plugin->getParameters())
+                if (parameter->getName (1024) == name)
+                {
+                    EXPECT_EQ (parameter->getText (normalised, 64), text) << name;
+                    ++shown;
+                }
+        EXPECT_EQ (shown, 3);
     }
     std::printf ("%s: %d parameters listed: the product's %d (%s) and %d of the framework's own\n", GetParam().c_str(),
                  plugin->getParameters().size(), static_cast<int> (productOrder.size()),

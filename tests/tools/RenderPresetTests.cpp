@@ -165,7 +165,7 @@ TEST (RenderPresets, ParameterListingShowsTheStartUpSoundBesideTheDefault)
 
     // id, default, start-up value ("303 Subtle Acc"), in the listing's columns
     const std::tuple<const char*, const char*, const char*> expected[] {
-        { "model", "MC-202", "TB-303" }, { "vcf_res", "0", "7.375" }, { "bb_cstep", "0", "2.125" },
+        { "model", "MC-202", "TB-303" }, { "vcf_res", "0", "7.38" }, { "bb_cstep", "0", "2.12" },
         { "fx_on", "on", "off" },        { "seq_mode", "12", "9" },   { "poly", "off", "off" },
     };
     for (const auto& [id, defaultValue, startUp] : expected)

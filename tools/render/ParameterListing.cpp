@@ -1,6 +1,5 @@
 #include "ParameterListing.h"
 
-#include "NumberText.h"
 #include "ParameterAssignment.h"
 
 namespace
@@ -12,7 +11,7 @@ juce::String valueText (const juce::RangedAudioParameter& parameter, float norma
         return choice->choices[static_cast<int> (plain)];
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
         return plain > 0.5f ? "on" : "off";
-    return roundedNumberText (plain);
+    return parameter.getText (normalised, 0); // the text hosts show
 }
 } // namespace
 

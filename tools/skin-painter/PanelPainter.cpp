@@ -34,7 +34,6 @@ void paintSwitchSlot (const PanelPrint& print, std::size_t switchIndex, bool dim
 
     const auto ink = dimmed ? palette.dimmedPrint : palette.print;
     const auto legends = printedSwitchLegends (switchIndex);
-    const int centreX = first.x + first.width / 2;
     for (int p = 0; p < entry.positions; ++p)
     {
         const auto cap = kr417::switchCapAt (entry, p);
@@ -42,10 +41,9 @@ void paintSwitchSlot (const PanelPrint& print, std::size_t switchIndex, bool dim
         if (legend.isEmpty())
             continue;
         juce::Rectangle<int> box;
-        if (p == 0)
-            box = { centreX - 12, first.y - 11, 24, 9 };
-        else if (p == entry.positions - 1)
-            box = { centreX - 12, last.bottom() + 2, 24, 9 };
+        const auto printed = p == 0 ? kr417::switchTopLegend (entry) : kr417::switchBottomLegend (entry);
+        if (p == 0 || p == entry.positions - 1)
+            box = { printed.x, printed.y, printed.width, printed.height };
         else
             box = { cap.right() + 3, cap.y + cap.height / 2 - 4, 26, 9 };
         print.text (legend, box, 7.5f, ink,

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/InternalClock.h"
+#include "app/TapTempo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The standalone window's transport, above the instrument's panel: play and stop, the tempo as a
+// number to type, drag or tap, and the bar and beat while the clock plays. It drives the same
+// clock as the Options menu's items.
+class TransportBar : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int height = 30;
+
+    // tempoChosen is called after the tempo changed here, so that the window can keep it.
+    TransportBar (InternalClock& clockToDrive, std::function<void()> tempoChosen);
+
+    void togglePlay();
+    void tapAt (double seconds);
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    void timerCallback() override; // follows changes made elsewhere (the menu, a reset)
+
+    InternalClock& clock;
+    std::function<void()> onTempoChosen;
+    TapTempo taps;
+    juce::TextButton playButton, tapButton { "TAP" };
+    juce::Slider tempo { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
+    juce::Label position;
+};

@@ -1,0 +1,61 @@
+#include "editor/ComputerKeyboard.h"
+
+ComputerKeyboard::ComputerKeyboard (juce::MidiKeyboardState& state, KeyIsDown isDown)
+    : keyboardState (state), keyIsDown (std::move (isDown))
+{
+    held.fill (-1);
+}
+
+ComputerKeyboard::~ComputerKeyboard() { releaseAll(); }
+
+bool ComputerKeyboard::keyPressed (const juce::KeyPress& key)
+{
+    const auto character = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
+    if (character == octaveDownKey || character == '_')
+    {
+        octave = juce::jmax (lowestOctaveNote, octave - 12);
+        return true;
+    }
+    if (character == octaveUpKey || character == '+')
+    {
+        octave = juce::jmin (highestOctaveNote, octave + 12);
+        return true;
+    }
+    for (const auto noteKey : noteKeys)
+        if (character == static_cast<juce::juce_wchar> (noteKey))
+            return true;
+    return false;
+}
+
+bool ComputerKeyboard::keysChanged (bool shiftDown)
+{
+    bool changed = false;
+    for (std::size_t i = 0; i < noteKeys.size(); ++i)
+    {
+        const bool down = keyIsDown (noteKeys[i]);
+        if (down && held[i] < 0)
+        {
+            held[i] = octave + static_cast<int> (i);
+            const int velocity = shiftDown ? accentedVelocity : plainVelocity;
+            keyboardState.noteOn (channel, held[i], float (velocity) / 127.0f);
+            changed = true;
+        }
+        else if (! down && held[i] >= 0)
+        {
+            keyboardState.noteOff (channel, held[i], 0.0f);
+            held[i] = -1;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void ComputerKeyboard::releaseAll()
+{
+    for (auto& note : held)
+        if (note >= 0)
+        {
+            keyboardState.noteOff (channel, note, 0.0f);
+            note = -1;
+        }
+}
