@@ -45,6 +45,23 @@ struct PatternBanks
     std::array<bool, numBanks> ownRhythm {};
     std::mt19937 rng;
 
+    // Writes a whole pattern into a bank's rows: any rows with sixteen notes, octaves, gates,
+    // accents and slides (a generator template, a copied pattern).
+    template <typename Rows>
+    void writeBank (int bank, const Rows& rows)
+    {
+        for (int step = 0; step < numSteps; ++step)
+        {
+            const auto at = index (bank, step);
+            const auto s = static_cast<std::size_t> (step);
+            notes[at] = rows.notes[s];
+            octaves[at] = rows.octaves[s];
+            gates[at] = rows.gates[s];
+            accents[at] = rows.accents[s];
+            slides[at] = rows.slides[s];
+        }
+    }
+
     // Standard 32-bit Mersenne Twister seeding. Fixed seeds make generations reproducible.
     void seed (std::uint32_t value) { rng.seed (value); }
 

@@ -21,20 +21,6 @@ namespace
         return static_cast<int> (draw (rng, modulus));
     }
 
-    void copyTemplate (PatternBanks& banks, int bank, const PatternTemplate& source)
-    {
-        for (int step = 0; step < PatternBanks::numSteps; ++step)
-        {
-            const auto i = PatternBanks::index (bank, step);
-            const auto s = static_cast<std::size_t> (step);
-            banks.notes[i] = source.notes[s];
-            banks.octaves[i] = source.octaves[s];
-            banks.gates[i] = source.gates[s];
-            banks.accents[i] = source.accents[s];
-            banks.slides[i] = source.slides[s];
-        }
-    }
-
     // Deals the twelve positions without repeats, then deals again from a refilled pool.
     // The rhythm rows are left alone: they are not played while ownRhythm is false.
     void fillRandomNotes (PatternBanks& banks, int bank)
@@ -119,7 +105,7 @@ void PatternBanks::generatePart (int part, float probability)
         ownRhythm[b] = draw (rng, 100) < templateThreshold (probability);
 
         if (ownRhythm[b])
-            copyTemplate (*this, part, patternTemplates[draw (rng, numPatternTemplates)]);
+            writeBank (part, patternTemplates[draw (rng, numPatternTemplates)]);
         else
             fillRandomNotes (*this, part);
 

@@ -111,16 +111,7 @@ PatternCopy copyPattern (const PatternBanks& banks, const SequencerSettings& set
 
 void pastePattern (PatternBanks& banks, int bank, const PatternCopy& pattern)
 {
-    for (int step = 0; step < PatternBanks::numSteps; ++step)
-    {
-        const auto at = PatternBanks::index (bank, step);
-        const auto s = static_cast<std::size_t> (step);
-        banks.notes[at] = pattern.notes[s];
-        banks.octaves[at] = pattern.octaves[s];
-        banks.gates[at] = pattern.gates[s];
-        banks.accents[at] = pattern.accents[s];
-        banks.slides[at] = pattern.slides[s];
-    }
+    banks.writeBank (bank, pattern);
     banks.ownRhythm[static_cast<std::size_t> (bank)] = true;
 }
 
