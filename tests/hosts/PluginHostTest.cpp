@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -288,6 +289,53 @@ TEST_P (HostedPlugin, StateRestoresExactlyIntoAnotherInstance)
     std::printf ("%s: state of %d bytes; saved again after the restore: %s\n", GetParam().c_str(), (int) blob.getSize(),
                  again == blob ? "the same bytes" : "different bytes");
     EXPECT_EQ (again, blob);
+}
+
+// The saved project with its state string for the plug-in replaced: in the LV2 host's Turtle the
+// literal after the StateString key, in the VST3 host's the whole blob.
+static juce::MemoryBlock withDamagedState (const juce::MemoryBlock& saved, const std::string& format, const char* damaged)
+{
+    if (format != "LV2")
+        return { damaged, std::strlen (damaged) };
+    const auto turtle = saved.toString();
+    const int key = turtle.indexOf (":StateString>");
+    const int open = turtle.indexOfChar (key, '"');
+    const bool triple = turtle.substring (open, open + 3) == "\"\"\"";
+    const int close = turtle.indexOf (open + (triple ? 3 : 1), triple ? "\"\"\"" : "\"");
+    if (key < 0 || open < 0 || close < 0)
+        return {};
+    const auto damagedTurtle = turtle.substring (0, open + (triple ? 3 : 1)) + damaged + turtle.substring (close);
+    return { damagedTurtle.toRawUTF8(), damagedTurtle.getNumBytesAsUTF8() };
+}
+
+// A project whose state string gives a size the framework would trust before any check (it
+// aborted the whole host process once) is refused: the host lives on and the sound stays.
+TEST_P (HostedPlugin, ADamagedStateStringIsRefusedAndTheSoundKept)
+{
+    const auto plugin = instantiate();
+    ASSERT_TRUE (plugin != nullptr);
+    {
+        HostedSession session (*plugin);
+        session.set ("vcf_freq", 3.3f);
+        session.set ("model", 1.0f);
+        session.render (HostedSession::blockSize);
+    }
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto before = productValues (*plugin);
+
+    for (const char* damaged : { "-1.VMjLgTpD", "3000000000.x", "-2147483648.x", "99999999999999999999.x" })
+    {
+        SCOPED_TRACE (damaged);
+        const auto blob = withDamagedState (saved, GetParam(), damaged);
+        ASSERT_GT (blob.getSize(), 0u) << "no state string in the host's state:\n" << saved.toString();
+        plugin->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        {
+            HostedSession session (*plugin);
+            session.render (HostedSession::blockSize);
+        }
+        EXPECT_EQ (productValues (*plugin), before);
+    }
 }
 
 // A host that selects a program and then restores a project's state means the state: the program
