@@ -83,19 +83,6 @@ TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
         EXPECT_EQ (editor->getWidth(), 800);
         EXPECT_EQ (editor->getHeight(), 540);
 
-        if (GetParam() == "VST3" && cycle == cycles - 1)
-        {
-            // A host on a high-density screen sets the view's content scale: the panel grows by
-            // that factor, and the host's window follows the size the view asks for.
-            for (const auto& [factor, width, height] : { std::tuple { 2.0f, 1600, 1080 }, std::tuple { 1.5f, 1200, 810 } })
-            {
-                editor->setScaleFactor (factor);
-                runMessageLoopFor (100);
-                EXPECT_EQ (editor->getWidth(), width) << "content scale " << factor;
-                EXPECT_EQ (editor->getHeight(), height) << "content scale " << factor;
-            }
-        }
-
         if (cycle == 0 || cycle == cycles - 1)
         {
             runMessageLoopFor (500); // the plug-in paints from its own message loop
@@ -133,5 +120,30 @@ TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
     // One editor's pictures take megabytes: a leaked editor in each cycle would show many times over.
     EXPECT_LT (growth, 4096);
     EXPECT_LE (descriptors, 0);
+
+    if (GetParam() == "VST3")
+    {
+        // A host on a high-density screen sets the view's content scale: the panel grows by that
+        // factor, and the host's window follows the size the view asks for. (After the memory
+        // count: the larger pictures it decodes are not a leak of the cycles above.)
+        juce::DocumentWindow window ("KR-417 host", juce::Colours::black, 0);
+        window.setTopLeftPosition (20, 20);
+        window.setVisible (true);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        window.setContentNonOwned (editor.get(), true);
+        runMessageLoopFor (40);
+        for (const auto& [factor, width, height] : { std::tuple { 2.0f, 1600, 1080 }, std::tuple { 1.5f, 1200, 810 } })
+        {
+            editor->setScaleFactor (factor);
+            runMessageLoopFor (100);
+            EXPECT_EQ (editor->getWidth(), width) << "content scale " << factor;
+            EXPECT_EQ (editor->getHeight(), height) << "content scale " << factor;
+        }
+        window.setContentNonOwned (nullptr, false);
+        runMessageLoopFor (30);
+        editor.reset();
+        runMessageLoopFor (10);
+    }
     EXPECT_TRUE (session.allFinite);
 }
