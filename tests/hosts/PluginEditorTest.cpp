@@ -47,6 +47,35 @@ double colourSpreadOnScreen (juce::Rectangle<int> area)
     }
     return import.waitForProcessToFinish (20000) ? answer.getDoubleValue() : -1.0;
 }
+// The plug-in's editor in a host's window. The window shows before the editor goes in: JUCE
+// 7.0.5's LV2 hosting puts the plug-in's view into its editor only when the editor joins a window
+// that is already showing. It closes as a host closes it: taken out of the window, then deleted
+// once the messages queued so far have run. JUCE 7.0.5's XEmbedComponent, with which its LV2
+// hosting embeds the view, answers a resize of the view with an asynchronous call that holds a
+// raw pointer to itself, and crashes the host if the editor is deleted before that call has run.
+struct EditorInWindow
+{
+    explicit EditorInWindow (juce::AudioPluginInstance& plugin)
+    {
+        window.setTopLeftPosition (20, 20);
+        window.setVisible (true);
+        editor.reset (plugin.createEditorIfNeeded());
+        if (editor != nullptr)
+            window.setContentNonOwned (editor.get(), true);
+        runMessageLoopFor (40);
+    }
+
+    ~EditorInWindow()
+    {
+        window.setContentNonOwned (nullptr, false);
+        runMessageLoopFor (30);
+        editor.reset();
+        runMessageLoopFor (10);
+    }
+
+    juce::DocumentWindow window { "KR-417 host", juce::Colours::black, 0 };
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
 } // namespace
 
 TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
@@ -70,41 +99,28 @@ TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
     int descriptorsAfterWarmUp = 0;
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
-        // The window shows before the editor goes in: JUCE 7.0.5's LV2 hosting puts the plug-in's
-        // view into its editor only when the editor joins a window that is already showing.
-        juce::DocumentWindow window ("KR-417 host", juce::Colours::black, 0);
-        window.setTopLeftPosition (20, 20);
-        window.setVisible (true);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        window.setContentNonOwned (editor.get(), true);
-        runMessageLoopFor (40);
-        session.render (HostedSession::blockSize); // the audio goes on while the window is open
-        EXPECT_EQ (editor->getWidth(), 800);
-        EXPECT_EQ (editor->getHeight(), 540);
-
-        if (cycle == 0 || cycle == cycles - 1)
         {
-            runMessageLoopFor (500); // the plug-in paints from its own message loop
-            const auto spread = colourSpreadOnScreen (editor->getScreenBounds());
-            std::printf ("%s: cycle %d, the editor's area on screen has a colour spread of %.3f\n", GetParam().c_str(),
-                         cycle + 1, spread);
-            // Through JUCE 7.0.5's LV2 hosting the view opens and closes, but under Xvfb the embedded
-            // window stays black (cause not found yet); the VST3 view shows the whole panel.
-            if (GetParam() == "VST3")
-            {
-                EXPECT_GT (spread, 0.05) << "the plug-in drew nothing in its window";
-            }
-        }
+            EditorInWindow open (*plugin);
+            const auto& editor = open.editor;
+            ASSERT_NE (editor, nullptr);
+            session.render (HostedSession::blockSize); // the audio goes on while the window is open
+            EXPECT_EQ (editor->getWidth(), 800);
+            EXPECT_EQ (editor->getHeight(), 540);
 
-        // Closed as a host closes it: taken out of the window, then deleted once the messages
-        // queued so far have run. JUCE 7.0.5's XEmbedComponent, with which its LV2 hosting embeds
-        // the view, answers a resize of the view with an asynchronous call that holds a raw pointer
-        // to itself, and crashes the host if the editor is deleted before that call has run.
-        window.setContentNonOwned (nullptr, false);
-        runMessageLoopFor (30);
-        editor.reset();
-        runMessageLoopFor (10);
+            if (cycle == 0 || cycle == cycles - 1)
+            {
+                runMessageLoopFor (500); // the plug-in paints from its own message loop
+                const auto spread = colourSpreadOnScreen (editor->getScreenBounds());
+                std::printf ("%s: cycle %d, the editor's area on screen has a colour spread of %.3f\n", GetParam().c_str(),
+                             cycle + 1, spread);
+                // Through JUCE 7.0.5's LV2 hosting the view opens and closes, but under Xvfb the embedded
+                // window stays black (cause not found yet); the VST3 view shows the whole panel.
+                if (GetParam() == "VST3")
+                {
+                    EXPECT_GT (spread, 0.05) << "the plug-in drew nothing in its window";
+                }
+            }
+        } // closed here, as a host closes it
         if (cycle + 1 == warmUp)
         {
             residentAfterWarmUp = residentKilobytes();
@@ -126,13 +142,9 @@ TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
         // A host on a high-density screen sets the view's content scale: the panel grows by that
         // factor, and the host's window follows the size the view asks for. (After the memory
         // count: the larger pictures it decodes are not a leak of the cycles above.)
-        juce::DocumentWindow window ("KR-417 host", juce::Colours::black, 0);
-        window.setTopLeftPosition (20, 20);
-        window.setVisible (true);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        EditorInWindow open (*plugin);
+        const auto& editor = open.editor;
         ASSERT_NE (editor, nullptr);
-        window.setContentNonOwned (editor.get(), true);
-        runMessageLoopFor (40);
         for (const auto& [factor, width, height] : { std::tuple { 2.0f, 1600, 1080 }, std::tuple { 1.5f, 1200, 810 } })
         {
             editor->setScaleFactor (factor);
@@ -140,10 +152,6 @@ TEST_P (HostedPlugin, EditorOpensAndClosesFiftyTimes)
             EXPECT_EQ (editor->getWidth(), width) << "content scale " << factor;
             EXPECT_EQ (editor->getHeight(), height) << "content scale " << factor;
         }
-        window.setContentNonOwned (nullptr, false);
-        runMessageLoopFor (30);
-        editor.reset();
-        runMessageLoopFor (10);
     }
     EXPECT_TRUE (session.allFinite);
 }
