@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -40,8 +41,8 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     soundingVoices.startBlock (voices);
     modulation.beginBlock (controls);
 
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    // The voices and the noise fill channel 0; the effects copy it to the other channel.
+    auto* mono = buffer.getWritePointer (0);
     int nextEvent = 0;
     ModulationBlock run;
     VoiceMix mix;
@@ -72,8 +73,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         if (soundingVoices.empty())
         {
             modulation.advanceUnheard (controls, end - start);
-            NoiseFloor::render (left + start, right != nullptr ? right + start : nullptr, end - start,
-                                controls.gritAmplitude, noiseRandom, outputNormaliser);
+            NoiseFloor::render (mono + start, end - start, controls.gritAmplitude, noiseRandom, outputNormaliser);
             start = end;
             continue;
         }
@@ -92,12 +92,7 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             outputNormaliser += (normaliserTarget - outputNormaliser) * 0.002;
             const float noise = noiseRandom.nextFloat();
             const float y = static_cast<float> (outputNormaliser) * mix.sum[i] + controls.gritAmplitude * (2.0f * noise - 1.0f);
-            const float out = softClip (y);
-
-            const auto at = static_cast<std::size_t> (start) + i;
-            left[at] = out;
-            if (right != nullptr)
-                right[at] = out;
+            mono[static_cast<std::size_t> (start) + i] = softClip (y);
         }
         start = end;
     }
@@ -141,7 +136,8 @@ void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSam
 
     // Only the reverb makes the channels differ. While they are the same and so are the two
     // blockers, one pass serves both.
-    if (leftBlocker.hasSameStateAs (rightBlocker) && std::equal (left, left + numSamples, right))
+    if (leftBlocker.hasSameStateAs (rightBlocker)
+        && std::memcmp (left, right, static_cast<std::size_t> (numSamples) * sizeof (float)) == 0)
     {
         leftBlocker.process (left, numSamples);
         rightBlocker = leftBlocker;

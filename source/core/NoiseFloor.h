@@ -34,10 +34,9 @@ inline void skipDraws (juce::Random& random, std::int64_t count)
     random.setSeed (static_cast<juce::int64> ((seed * totalMultiplier + totalIncrement) & mask));
 }
 
-// Writes numSamples samples of the noise floor (amplitude gritAmplitude) to left and, when
-// given, right, and settles the normaliser as the full loop does when no voice adds energy.
-inline void render (float* left, float* right, int numSamples, float gritAmplitude, juce::Random& random,
-                    double& outputNormaliser)
+// Writes numSamples samples of the noise floor (amplitude gritAmplitude) to mono, and settles
+// the normaliser as the full loop does when no voice adds energy.
+inline void render (float* mono, int numSamples, float gritAmplitude, juce::Random& random, double& outputNormaliser)
 {
     // Without voices the normaliser's target is exactly 1; at rest it would not move.
     if (outputNormaliser + (1.0 - outputNormaliser) * 0.002 != outputNormaliser)
@@ -56,6 +55,7 @@ inline void render (float* left, float* right, int numSamples, float gritAmplitu
     auto seed = static_cast<std::uint64_t> (random.getSeed());
     // Below 0.9 the soft clip passes every sample unchanged.
     const bool clips = gritAmplitude > 0.9f;
+#pragma GCC unroll 2
     for (int i = 0; i < numSamples; ++i)
     {
         seed = (seed * 0x5deece66dULL + 11) & mask;
@@ -65,10 +65,7 @@ inline void render (float* left, float* right, int numSamples, float gritAmplitu
             noise = 1.0f - std::numeric_limits<float>::epsilon();
         // The silent voice sum adds +0, which also turns a -0 into +0 as in the full loop.
         const float y = 0.0f + gritAmplitude * (2.0f * noise - 1.0f);
-        const float out = clips ? softClip (y) : y;
-        left[i] = out;
-        if (right != nullptr)
-            right[i] = out;
+        mono[i] = clips ? softClip (y) : y;
     }
     random.setSeed (static_cast<juce::int64> (seed));
 }

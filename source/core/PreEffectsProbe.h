@@ -8,6 +8,7 @@ class PreEffectsProbe
 {
 public:
     virtual ~PreEffectsProbe() = default;
-    // Audio thread, once per block, with the first numSamples of every channel filled.
+    // Audio thread, once per block, with the first numSamples of channel 0 filled; the other
+    // channels are still clear.
     virtual void inspect (const juce::AudioBuffer<float>& mix, int numSamples) = 0;
 };

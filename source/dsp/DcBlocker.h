@@ -41,6 +41,7 @@ public:
         if (isFinite (samples, numSamples))
         {
             double input = previousInput, output = previousOutput;
+#pragma GCC unroll 4
             for (int i = 0; i < numSamples; ++i)
             {
                 const double x = samples[i];

@@ -37,6 +37,7 @@ struct GlobalModulation
     // for the voices.
     void advanceUnheard (const BlockControls& controls, int size)
     {
+#pragma GCC unroll 4
         for (int i = 0; i < size; ++i)
         {
             lfoPhase += controls.lfoIncrement;

@@ -172,16 +172,15 @@ TEST (NoiseFloor, SilentVoicesGiveTheFullLoopsSamples)
     {
         juce::Random fast (99), full (99);
         double fastNormaliser = 0.37, fullNormaliser = 0.37;
-        std::vector<float> left (64), right (64);
-        NoiseFloor::render (left.data(), right.data(), 64, grit, fast, fastNormaliser);
+        std::vector<float> mono (64);
+        NoiseFloor::render (mono.data(), 64, grit, fast, fastNormaliser);
         for (std::size_t i = 0; i < 64; ++i)
         {
             // The full loop with a voice sum and an energy of 0.
             fullNormaliser += (1.0 - fullNormaliser) * 0.002;
             const float noise = full.nextFloat();
             const float y = static_cast<float> (fullNormaliser) * 0.0f + grit * (2.0f * noise - 1.0f);
-            EXPECT_EQ (left[i], softClip (y)) << "grit " << grit << ", sample " << i;
-            EXPECT_EQ (right[i], left[i]);
+            EXPECT_EQ (mono[i], softClip (y)) << "grit " << grit << ", sample " << i;
         }
         EXPECT_EQ (fastNormaliser, fullNormaliser);
         EXPECT_EQ (fast.getSeed(), full.getSeed());
