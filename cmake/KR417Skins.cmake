@@ -25,16 +25,24 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/SmallStrips.cpp
     tools/skin-painter/AppIcon.cpp
     tools/skin-painter/PictureCanvas.cpp)
-juce_add_console_app(kr417-skin-painter PRODUCT_NAME "kr417-skin-painter")
-target_sources(kr417-skin-painter PRIVATE ${KR417_PAINTER_SOURCES})
-set_source_files_properties(${KR417_PAINTER_SOURCES} PROPERTIES COMPILE_OPTIONS
-    "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
-target_include_directories(kr417-skin-painter PRIVATE ${CMAKE_SOURCE_DIR}/source)
-target_compile_definitions(kr417-skin-painter PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0)
-target_link_libraries(kr417-skin-painter PRIVATE
-    juce::juce_graphics
-    juce::juce_recommended_config_flags)
-set_target_properties(kr417-skin-painter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# A build may take the painter another build of the same sources made, instead of building its
+# own: the sanitizer builds use the main build's, as the pictures come out the same.
+set(KR417_SKIN_PAINTER "" CACHE FILEPATH "A built kr417-skin-painter to use instead of building one")
+if(KR417_SKIN_PAINTER)
+    set(KR417_PAINTER "${KR417_SKIN_PAINTER}")
+else()
+    juce_add_console_app(kr417-skin-painter PRODUCT_NAME "kr417-skin-painter")
+    target_sources(kr417-skin-painter PRIVATE ${KR417_PAINTER_SOURCES})
+    set_source_files_properties(${KR417_PAINTER_SOURCES} PROPERTIES COMPILE_OPTIONS
+        "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
+    target_include_directories(kr417-skin-painter PRIVATE ${CMAKE_SOURCE_DIR}/source)
+    target_compile_definitions(kr417-skin-painter PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0)
+    target_link_libraries(kr417-skin-painter PRIVATE
+        juce::juce_graphics
+        juce::juce_recommended_config_flags)
+    set_target_properties(kr417-skin-painter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    set(KR417_PAINTER kr417-skin-painter)
+endif()
 
 set(KR417_SKIN_DIR "${CMAKE_BINARY_DIR}/skins")
 set(KR417_SKIN_FILES
@@ -56,8 +64,8 @@ foreach(picture IN LISTS KR417_SKIN_PATHS)
 endforeach()
 
 add_custom_command(OUTPUT ${KR417_SKIN_PATHS}
-    COMMAND kr417-skin-painter "${KR417_SKIN_DIR}" "${KR417_LABEL_FONT}"
-    DEPENDS kr417-skin-painter
+    COMMAND ${KR417_PAINTER} "${KR417_SKIN_DIR}" "${KR417_LABEL_FONT}"
+    DEPENDS ${KR417_PAINTER}
     COMMENT "Painting the editor skins"
     VERBATIM)
 
@@ -79,8 +87,8 @@ set(KR417_ICON_PATHS
     "${KR417_ICON_DIR}/kr417-squelchforge-128.png"
     "${KR417_ICON_DIR}/kr417-squelchforge-256.png")
 add_custom_command(OUTPUT ${KR417_ICON_PATHS}
-    COMMAND kr417-skin-painter --icons "${KR417_ICON_DIR}" "${KR417_LABEL_FONT}"
-    DEPENDS kr417-skin-painter
+    COMMAND ${KR417_PAINTER} --icons "${KR417_ICON_DIR}" "${KR417_LABEL_FONT}"
+    DEPENDS ${KR417_PAINTER}
     COMMENT "Painting the application icon"
     VERBATIM)
 add_custom_target(kr417_app_icons ALL DEPENDS ${KR417_ICON_PATHS})
