@@ -59,6 +59,7 @@ void EditHistory::recordState (const juce::MemoryBlock& soundBefore, const juce:
     redoEntries.clear(); // a new action ends the redo path
     push (undoEntries, { actionName, soundBefore });
     trim();
+    ++actionsTaken;
 }
 
 void EditHistory::recordIfChanged (const juce::MemoryBlock& soundBefore, const juce::String& actionName)
@@ -78,6 +79,7 @@ juce::String EditHistory::swap (std::deque<Entry>& from, std::deque<Entry>& to)
     from.pop_back();
     push (to, { entry.name, captureSound() });
     trim();
+    ++actionsTaken;
     apply (entry.sound);
     return entry.name;
 }
@@ -89,6 +91,11 @@ void EditHistory::audioProcessorParameterChangeGestureBegin (juce::AudioProcesso
 {
     if (applying || openGestures++ > 0)
         return;
+    const auto sinceLastEnd = juce::Time::getMillisecondCounter() - lastGestureEndMs;
+    gestureJoinsEntry = parameterIndex == lastGestureParameter && actionsTaken == actionsAtLastGestureEntry
+                     && actionsTaken > 0
+                     && sinceLastEnd <= static_cast<juce::uint32> (juce::MouseEvent::getDoubleClickTimeout());
+    lastGestureParameter = parameterIndex;
     soundBeforeGesture = captureSound();
     const auto& all = processor->getParameters();
     gestureName = juce::isPositiveAndBelow (parameterIndex, all.size())
@@ -100,6 +107,13 @@ void EditHistory::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*
 {
     if (applying || openGestures == 0 || --openGestures > 0)
         return;
-    recordIfChanged (soundBeforeGesture, gestureName); // a press that moved nothing is no action
+    lastGestureEndMs = juce::Time::getMillisecondCounter();
+    if (! gestureJoinsEntry)
+    {
+        const auto before = actionsTaken;
+        recordIfChanged (soundBeforeGesture, gestureName); // a press that moved nothing is no action
+        if (actionsTaken != before)
+            actionsAtLastGestureEntry = actionsTaken;
+    }
     soundBeforeGesture.reset();
 }

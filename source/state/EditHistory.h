@@ -5,12 +5,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 // Undo and redo of whatever the player changes, on the message thread. Each entry holds the
 // whole sound from before one action, so an undo gives back exactly what was saved before it.
 // A parameter gesture (a fader drag, a knob turn, a switch flick) becomes one entry by itself:
-// the history listens to the processor's gestures. Everything else records explicitly.
+// the history listens to the processor's gestures. A gesture that follows one on the same control
+// within a double-click's time joins its entry, so a double-click's reset undoes in one step
+// together with its first click. Everything else records explicitly.
 // Bounded by a step count and a memory ceiling; the oldest entries go first.
 class EditHistory : public juce::AudioProcessorListener
 {
@@ -68,5 +71,11 @@ private:
     int openGestures = 0;
     juce::MemoryBlock soundBeforeGesture;
     juce::String gestureName;
+    bool gestureJoinsEntry = false;
+
+    // the last gesture that ended, and whether its entry is still the newest action
+    int lastGestureParameter = -1;
+    juce::uint32 lastGestureEndMs = 0;
+    std::uint64_t actionsTaken = 0, actionsAtLastGestureEntry = 0;
     bool applying = false; // an undo's own parameter changes are no action
 };

@@ -110,6 +110,28 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
     EXPECT_EQ (savedState(), end);
 }
 
+// A double-click on a fader jumps it with its first click and resets it with the second: one
+// action for the player, so one undo takes back both.
+TEST_F (EditHistoryTest, ADoubleClickUndoesInOneStep)
+{
+    constexpr int cutoffFaderX = 434 + 5;
+    set ("vcf_freq", 2.0f);
+    auto& history = processor.editHistory();
+    const auto entries = history.entryCount();
+
+    mouse.doubleClick (cutoffFaderX, 189); // the first click jumps to 7.5, the second resets
+    ASSERT_NE (value ("vcf_freq"), 2.0f);
+    EXPECT_EQ (history.entryCount(), entries + 1);
+    view->undo();
+    EXPECT_EQ (value ("vcf_freq"), 2.0f);
+
+    // A later gesture on the same control is an action of its own.
+    view->redo();
+    juce::Thread::sleep (juce::MouseEvent::getDoubleClickTimeout() + 50);
+    mouse.click (cutoffFaderX, 189);
+    EXPECT_EQ (history.entryCount(), entries + 2);
+}
+
 TEST_F (EditHistoryTest, TheHistoryStaysUnderItsCeilingAfterTenThousandActions)
 {
     auto& history = processor.editHistory();
