@@ -6,8 +6,9 @@
 // Panel coordinates, like every other table of the editor; the painter reads them too.
 namespace kr417::stepview
 {
-inline constexpr PixelRect bounds { 60, 449, 736, 74 };  // the component, switch included
-inline constexpr PixelRect strip { 60, 449, 680, 74 };   // what it covers when it shows the steps
+// The strip reaches down over the keyboard's octave marks, so none shows below it.
+inline constexpr PixelRect bounds { 60, 449, 736, 81 };  // the component, switch included
+inline constexpr PixelRect strip { 60, 449, 680, 81 };   // what it covers when it shows the steps
 inline constexpr PixelRect switchButton { 745, 451, 46, 15 };
 
 inline constexpr int numSteps = 16;
