@@ -336,15 +336,17 @@ void StepView::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     const int density = kr417::pictureDensityForScale (g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto& sheet = artwork.stepSheet (model.skin, density);
 
-    // the switch, always there: it names what a press shows
-    const auto face = layout::sheetSwitch (model.shown);
-    KR417Editor::drawImageRegion (g, sheet, layout::switchButton.x - getX(), layout::switchButton.y - getY(), face.x,
-                                  face.y, face.width, face.height, 1.0f);
+    // the switch, always there, from the panel's pictures: it names what a press shows
+    const auto& skin = artwork.skinFor (model.skin, density);
+    const auto& face = model.shown ? skin.litImage : skin.baseImage;
+    KR417Editor::drawImageRegion (g, face, layout::switchButton.x - getX(), layout::switchButton.y - getY(),
+                                  layout::switchButton.x, layout::switchButton.y, layout::switchButton.width,
+                                  layout::switchButton.height, 1.0f);
     if (! model.shown)
         return;
 
+    const auto& sheet = artwork.stepSheet (model.skin, density);
     // the strip with its buttons, then each cell in its look with its lit parts
     copyFromSheet (g, sheet, layout::sheetStrip (layout::plainLook, false), layout::strip);
     for (int s = 0; s < layout::numSteps; ++s)

@@ -51,17 +51,13 @@ constexpr PixelRect button (int index) { return { buttonX, cellY + buttonPitch *
 inline constexpr const char* buttonLabels[numButtons] { "COPY", "PASTE", "UNDO", "REDO" };
 
 // Each skin's picture of the view, one sheet: the strip in each look, first with every gate,
-// accent and slide off, then with all of them on; below, the switch's two faces. The view copies
-// a cell from its look's off strip and the lit parts from the on strip.
+// accent and slide off, then with all of them on. The view copies a cell from its look's off
+// strip and the lit parts from the on strip. The switch is on the panel pictures: STEPS on the
+// base picture, KEYS on the lit one, so a panel showing the keyboard decodes no sheet.
 enum Look { plainLook, playingLook, dimmedLook, numLooks };
 constexpr PixelRect sheetStrip (int look, bool on)
 {
     return { 0, strip.height * (2 * look + (on ? 1 : 0)), strip.width, strip.height };
 }
-inline constexpr int sheetSwitchY = strip.height * 2 * numLooks;
-constexpr PixelRect sheetSwitch (bool showsSteps)
-{
-    return { showsSteps ? switchButton.width : 0, sheetSwitchY, switchButton.width, switchButton.height };
-}
-inline constexpr int sheetWidth = strip.width, sheetHeight = sheetSwitchY + switchButton.height;
+inline constexpr int sheetWidth = strip.width, sheetHeight = strip.height * 2 * numLooks;
 } // namespace kr417::stepview

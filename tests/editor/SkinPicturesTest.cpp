@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 std::vector<PixelRect> litPlaces (int model)
 {
-    std::vector<PixelRect> places { lfoLed, sequencerLed, effectsLed, syncLed };
+    std::vector<PixelRect> places { lfoLed, sequencerLed, effectsLed, syncLed, stepview::switchButton };
     for (const auto& button : buttonTable)
         places.push_back (button.area);
     const auto& keys = keyboardFor (model != mc202Model);

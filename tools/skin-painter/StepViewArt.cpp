@@ -144,6 +144,11 @@ void paintStrip (const PanelPrint& print, int model, int look, bool on)
 }
 } // namespace
 
+void paintStepSwitch (const PanelPrint& print, bool showsSteps)
+{
+    paintButton (print, layout::switchButton, showsSteps ? "KEYS" : "STEPS");
+}
+
 juce::Image paintStepSheet (int model, juce::Typeface::Ptr labelFace)
 {
     PictureCanvas canvas (juce::Image::RGB, layout::sheetWidth, layout::sheetHeight);
@@ -162,8 +167,5 @@ juce::Image paintStepSheet (int model, juce::Typeface::Ptr labelFace)
     for (int look = 0; look < layout::numLooks; ++look)
         for (const bool on : { false, true })
             paintAt (layout::strip, layout::sheetStrip (look, on), [&] { paintStrip (print, model, look, on); });
-    for (const bool showsSteps : { false, true })
-        paintAt (layout::switchButton, layout::sheetSwitch (showsSteps),
-                 [&] { paintButton (print, layout::switchButton, showsSteps ? "KEYS" : "STEPS"); });
     return canvas.image;
 }
