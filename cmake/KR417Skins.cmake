@@ -1,4 +1,4 @@
-# The editor's artwork: kr417-skin-painter paints the sixteen skin pictures (at 1x and 2x) from the same control
+# The editor's artwork: kr417-skin-painter paints the skin pictures (at 1x and 2x) from the same control
 # tables the editor uses, and the build embeds them with the two fonts from Debian's packages.
 set(KR417_LABEL_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf")
 set(KR417_LCD_FONT "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf")
@@ -23,6 +23,7 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/LowerPanel.cpp
     tools/skin-painter/KeyboardArt.cpp
     tools/skin-painter/SmallStrips.cpp
+    tools/skin-painter/StepViewArt.cpp
     tools/skin-painter/AppIcon.cpp
     tools/skin-painter/PictureCanvas.cpp)
 # A build may take the painter another build of the same sources made, instead of building its
@@ -48,7 +49,8 @@ set(KR417_SKIN_DIR "${CMAKE_BINARY_DIR}/skins")
 set(KR417_SKIN_FILES
     mc202_base.png mc202_lit.png mc202_fader_caps.png mc202_switch_caps.png mc202_knobs.png
     bassboy_base.png bassboy_lit.png bassboy_section_layer.png bassboy_caps.png bassboy_knobs.png
-    tb303_base.png tb303_lit.png tb303_plain.png tb303_knobs.png poly_badges.png mode_faces.png)
+    tb303_base.png tb303_lit.png tb303_plain.png tb303_knobs.png poly_badges.png mode_faces.png
+    mc202_steps.png bassboy_steps.png tb303_steps.png)
 # Each picture also at twice the pixels, for panels shown above 100 %.
 list(TRANSFORM KR417_SKIN_FILES REPLACE "\\.png$" "@2x.png" OUTPUT_VARIABLE KR417_SHARP_SKIN_FILES)
 list(APPEND KR417_SKIN_FILES ${KR417_SHARP_SKIN_FILES})

@@ -164,7 +164,7 @@ private:
 
     KR417Processor& processor;
     EditorArtwork artwork;
-    StepView stepView { processor, *this }; // over the keyboard strip; also takes the undo keys
+    StepView stepView { processor, *this, artwork }; // over the keyboard strip; also takes the undo keys
     PanelDamage damage;
     PanelScale scale;
     // The gesture a fader press opened, closed on the same parameter even if the model changed.

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-// The sixteen pictures the skin painter writes and the editor embeds, by file name. The build
+// The nineteen pictures the skin painter writes and the editor embeds, by file name. The build
 // embeds each under its file name with the dot made an underscore ("mc202_base_png").
 namespace kr417
 {
@@ -25,6 +25,9 @@ enum SkinAsset
     tb303KnobStrip,
     polyBadgeStrip,
     faceStrip,
+    mc202Steps,
+    bassboySteps,
+    tb303Steps,
     skinAssetCount
 };
 
@@ -33,6 +36,7 @@ inline constexpr std::array<const char*, skinAssetCount> skinAssetFiles {
     "mc202_knobs.png",    "bassboy_base.png",  "bassboy_lit.png",           "bassboy_section_layer.png",
     "bassboy_caps.png",   "bassboy_knobs.png", "tb303_base.png",            "tb303_lit.png",
     "tb303_plain.png",    "tb303_knobs.png",   "poly_badges.png",           "mode_faces.png",
+    "mc202_steps.png",    "bassboy_steps.png", "tb303_steps.png",
 };
 
 // The same picture painted with twice the pixels in each direction, for panels shown above 100 %:

@@ -72,3 +72,14 @@ const EditorArtwork::Strips& EditorArtwork::stripsFor (int density)
 
 const juce::Image& EditorArtwork::polyBadgeStrip (int density) { return stripsFor (density).polyBadges; }
 const juce::Image& EditorArtwork::faceStrip (int density) { return stripsFor (density).faces; }
+
+const juce::Image& EditorArtwork::stepSheet (int model, int density)
+{
+    const auto set = static_cast<std::size_t> (juce::jlimit (1, densities, density) - 1);
+    const auto index = static_cast<std::size_t> (juce::jlimit (0, 2, model));
+    static constexpr std::array<SkinAsset, 3> sheets { mc202Steps, bassboySteps, tb303Steps };
+    auto& sheet = stepSheets[set][index];
+    if (! sheet.isValid())
+        sheet = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (sheets[index])], static_cast<int> (set) + 1);
+    return sheet;
+}

@@ -33,6 +33,8 @@ public:
     const SkinSet& skinFor (int model, int density = 1);
     const juce::Image& polyBadgeStrip (int density = 1);
     const juce::Image& faceStrip (int density = 1);
+    // The step view's sheet of the model, decoded when the view first shows at that density.
+    const juce::Image& stepSheet (int model, int density = 1);
 
 private:
     struct Strips
@@ -43,6 +45,7 @@ private:
     std::array<std::array<SkinSet, 3>, densities> skins;
     std::array<std::array<bool, 3>, densities> decoded {};
     std::array<std::optional<Strips>, densities> strips;
+    std::array<std::array<juce::Image, 3>, densities> stepSheets;
 
     const Strips& stripsFor (int density);
 };

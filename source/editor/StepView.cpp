@@ -3,6 +3,7 @@
 #include "core/KR417Processor.h"
 #include "core/ParameterHandles.h"
 #include "editor/KR417Editor.h"
+#include "editor/EmbeddedAssets.h"
 #include "editor/PanelModels.h"
 #include "editor/PanelNames.h"
 #include "editor/StepViewLayout.h"
@@ -14,23 +15,11 @@ namespace
 {
 constexpr int refreshPeriodMs = 33;
 constexpr int pixelsPerScaleStep = 8; // of a note drag
-constexpr float dimmed = 0.35f;       // steps at or past the length
+constexpr float dimmed = 0.35f;       // the text of steps at or past the length
+constexpr float resting = 0.45f;      // the text of a step that does not sound
 
-// The view's colours in each skin's style: MC-202, Bassboy, TB-303.
-struct Palette
-{
-    juce::Colour strip, cell, cellLit, text, led, ledOff, mark, button;
-};
-const std::array<Palette, kr417::numPanelModels> palettes { {
-    { juce::Colour (0xffc9ccd0), juce::Colour (0xff26303c), juce::Colour (0xff3d5f8a), juce::Colours::white,
-      juce::Colour (0xff59b8ff), juce::Colour (0xff31404f), juce::Colour (0xff8ed0ff), juce::Colour (0xff2f5fa8) },
-    { juce::Colour (0xff2a2a2c), juce::Colour (0xff161617), juce::Colour (0xff4a3322), juce::Colour (0xfff2f2f2),
-      juce::Colour (0xffff8a2a), juce::Colour (0xff3a2a20), juce::Colour (0xffffb070), juce::Colour (0xff4a4a4e) },
-    { juce::Colour (0xffa9adaf), juce::Colour (0xff2d3436), juce::Colour (0xff5a3432), juce::Colours::white,
-      juce::Colour (0xffff3b2f), juce::Colour (0xff4a2d2c), juce::Colour (0xffff9c8a), juce::Colour (0xff5b6163) },
-} };
-
-juce::Rectangle<int> area (const PixelRect& r, juce::Point<int> origin)
+// A rectangle of the panel, in the view's own coordinates.
+juce::Rectangle<int> local (const PixelRect& r, juce::Point<int> origin)
 {
     return { r.x - origin.x, r.y - origin.y, r.width, r.height };
 }
@@ -55,8 +44,8 @@ bool StepView::Model::operator== (const Model& other) const noexcept
         && shown == other.shown;
 }
 
-StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport)
-    : processor (processorToEdit), editor (editorToReport)
+StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport, EditorArtwork& pictures)
+    : processor (processorToEdit), editor (editorToReport), artwork (pictures)
 {
     setOpaque (false);
     setBounds (layout::bounds.x, layout::bounds.y, layout::bounds.width, layout::bounds.height);
@@ -101,8 +90,22 @@ bool StepView::refresh()
     const auto now = currentModel();
     if (now == model)
         return false;
+    const bool whole = now.shown != model.shown || now.length != model.length || now.skin != model.skin;
+    const auto before = model;
     model = now;
-    repaint();
+    if (whole)
+    {
+        repaint();
+        return true;
+    }
+    // Only the steps whose picture changed: a moving playing step repaints two cells.
+    for (int s = 0; s < layout::numSteps; ++s)
+    {
+        const auto index = static_cast<std::size_t> (s);
+        const bool wasPlaying = before.playing == s, isPlaying = now.playing == s;
+        if (! (before.cells[index] == now.cells[index]) || wasPlaying != isPlaying)
+            repaint (local (layout::damage (s), getPosition()));
+    }
     return true;
 }
 
@@ -299,74 +302,56 @@ void StepView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
     }
 }
 
-void StepView::paintCell (juce::Graphics& g, int step, const Cell& cell, bool playing, bool beyondLength)
+void StepView::copyFromSheet (juce::Graphics& g, const juce::Image& sheet, const PixelRect& band, const PixelRect& onPanel) const
 {
-    const auto& colours = palettes[static_cast<std::size_t> (model.skin)];
-    const auto origin = getPosition();
-    const float alpha = beyondLength ? dimmed : 1.0f;
+    KR417Editor::drawImageRegion (g, sheet, onPanel.x - getX(), onPanel.y - getY(), band.x + onPanel.x - layout::strip.x,
+                                  band.y + onPanel.y - layout::strip.y, onPanel.width, onPanel.height, 1.0f);
+}
+
+void StepView::paintCell (juce::Graphics& g, const juce::Image& sheet, int step, const Cell& cell, int look)
+{
     const bool sounds = cell.gate != 0;
+    copyFromSheet (g, sheet, layout::sheetStrip (look, false), layout::cell (step));
+    const auto lit = layout::sheetStrip (look, true);
+    if (sounds)
+        copyFromSheet (g, sheet, lit, layout::inCell (step, layout::gateLed));
+    if (sounds && cell.accent)
+        copyFromSheet (g, sheet, lit, layout::inCell (step, layout::accentLamp));
+    if (sounds && cell.slide)
+        copyFromSheet (g, sheet, lit, layout::inCell (step, layout::slideTie));
 
-    g.setColour ((playing ? colours.cellLit : colours.cell).withMultipliedAlpha (alpha));
-    g.fillRect (area (layout::cell (step), origin));
-
-    // the gate LED and the step number
-    const auto ledRow = area (layout::row (step, layout::ledRowY, layout::ledRowHeight), origin);
-    g.setColour ((sounds ? colours.led : colours.ledOff).withMultipliedAlpha (alpha));
-    g.fillRect (ledRow.getX() + 3, ledRow.getY() + 4, 7, 6);
-    editor.drawPixelText (g, editor.lcdFont, 16.0f, juce::String (step + 1), ledRow.withTrimmedLeft (12),
-                          juce::Justification::centred, colours.text.withMultipliedAlpha (alpha), juce::Colours::transparentBlack);
-
-    // the note and its octave
-    const auto textColour = colours.text.withMultipliedAlpha (sounds ? alpha : alpha * 0.45f);
-    editor.drawPixelText (g, editor.lcdFont, 20.0f, noteName (cell.note),
-                          area (layout::row (step, layout::noteRowY, layout::noteRowHeight), origin),
-                          juce::Justification::centred, textColour, juce::Colours::transparentBlack);
-    editor.drawPixelText (g, editor.lcdFont, 16.0f, octaveText (cell.octave),
-                          area (layout::row (step, layout::octaveRowY, layout::octaveRowHeight), origin),
-                          juce::Justification::centred, textColour, juce::Colours::transparentBlack);
-
-    // accent: a lit block
-    const auto accentRow = area (layout::row (step, layout::accentRowY, layout::accentRowHeight), origin).reduced (4, 1);
-    g.setColour ((cell.accent && sounds ? colours.mark : colours.ledOff).withMultipliedAlpha (alpha));
-    g.fillRect (accentRow);
-    // slide: a tie reaching back to the step before, as on a bass machine's tie line
-    const auto slideRow = area (layout::row (step, layout::slideRowY, layout::slideRowHeight), origin);
-    g.setColour (colours.ledOff.withMultipliedAlpha (alpha));
-    g.fillRect (slideRow.reduced (4, 3));
-    if (cell.slide && sounds)
-    {
-        g.setColour (colours.mark.withMultipliedAlpha (alpha));
-        const int left = step > 0 ? slideRow.getX() - (layout::cellPitch - layout::cellWidth) - layout::cellWidth / 2
-                                  : slideRow.getX();
-        g.fillRect (left, slideRow.getCentreY() - 1, slideRow.getRight() - 4 - left, 3);
-        g.fillRect (slideRow.getRight() - 6, slideRow.getY() + 1, 2, slideRow.getHeight() - 2);
-    }
+    // the note and its octave, on the glass in the display's pixels
+    const auto origin = getPosition();
+    g.setOpacity ((look == layout::dimmedLook ? dimmed : 1.0f) * (sounds ? 1.0f : resting));
+    editor.textImageCache.draw (g, editor.lcdFont, layout::noteFontHeight, noteName (cell.note),
+                                local (layout::inCell (step, layout::noteText), origin), juce::Justification::centred,
+                                juce::Colours::white, KR417Editor::lcdShadowColour, PixelTextCache::Grid::pixelFont);
+    editor.textImageCache.draw (g, editor.lcdFont, layout::octaveFontHeight, octaveText (cell.octave),
+                                local (layout::inCell (step, layout::octaveText), origin), juce::Justification::centred,
+                                juce::Colours::white, KR417Editor::lcdShadowColour, PixelTextCache::Grid::pixelFont);
+    g.setOpacity (1.0f);
 }
 
 void StepView::paint (juce::Graphics& g)
 {
-    const auto& colours = palettes[static_cast<std::size_t> (model.skin)];
-    const auto origin = getPosition();
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const int density = kr417::pictureDensityForScale (g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    // the switch, always there
-    const auto switchArea = area (layout::switchButton, origin);
-    g.setColour (colours.button);
-    g.fillRect (switchArea);
-    editor.drawPixelText (g, editor.lcdFont, 16.0f, model.shown ? "KEYS" : "STEPS", switchArea,
-                          juce::Justification::centred, juce::Colours::white, juce::Colours::transparentBlack);
+    // the switch, always there, from the panel's pictures: it names what a press shows
+    const auto& skin = artwork.skinFor (model.skin, density);
+    const auto& face = model.shown ? skin.litImage : skin.baseImage;
+    KR417Editor::drawImageRegion (g, face, layout::switchButton.x - getX(), layout::switchButton.y - getY(),
+                                  layout::switchButton.x, layout::switchButton.y, layout::switchButton.width,
+                                  layout::switchButton.height, 1.0f);
     if (! model.shown)
         return;
 
-    g.setColour (colours.strip);
-    g.fillRect (area (layout::strip, origin));
+    const auto& sheet = artwork.stepSheet (model.skin, density);
+    // the strip with its buttons, then each cell in its look with its lit parts
+    copyFromSheet (g, sheet, layout::sheetStrip (layout::plainLook, false), layout::strip);
     for (int s = 0; s < layout::numSteps; ++s)
-        paintCell (g, s, model.cells[static_cast<std::size_t> (s)], s == model.playing, s >= model.length);
-    for (int b = 0; b < layout::numButtons; ++b)
     {
-        const auto buttonArea = area (layout::button (b), origin);
-        g.setColour (colours.button);
-        g.fillRect (buttonArea);
-        editor.drawPixelText (g, editor.lcdFont, 16.0f, layout::buttonLabels[b], buttonArea, juce::Justification::centred,
-                              juce::Colours::white, juce::Colours::transparentBlack);
+        const int look = s == model.playing ? layout::playingLook : s >= model.length ? layout::dimmedLook : layout::plainLook;
+        paintCell (g, sheet, s, model.cells[static_cast<std::size_t> (s)], look);
     }
 }

@@ -9,18 +9,22 @@
 
 class KR417Processor;
 class KR417Editor;
+class EditorArtwork;
+struct PixelRect;
 
 // The sixteen steps of the pattern the sequencer plays, over the keyboard strip: each step's
 // gate, note, octave, accent and slide, the playing step lit, steps past the length dimmed.
 // Clicks, drags and the wheel edit the steps; COPY and PASTE carry a pattern to another mode;
 // UNDO and REDO (and Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y while the editor has the keyboard focus) walk
-// the processor's edit history. It repaints only itself, and only when what it shows changed.
+// the processor's edit history. It repaints only itself, and only the steps whose picture changed.
+// Everything but the note texts is copied out of the skin's painted sheet.
 class StepView : public juce::Component,
                  public juce::KeyListener,
                  private juce::Timer
 {
 public:
-    StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport);
+    // The pictures come from the editor's artwork, in the current model's style.
+    StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport, EditorArtwork& pictures);
     ~StepView() override;
 
     // Switches the strip between the keyboard and the steps.
@@ -66,10 +70,13 @@ private:
     void timerCallback() override { refresh(); }
     bool applyChange (int step, kr417::StepChange change, bool newAction);
     void report (const juce::String& text);
-    void paintCell (juce::Graphics& g, int step, const Cell& cell, bool playing, bool beyondLength);
+    // Copies a rectangle of the panel out of one strip of the sheet.
+    void copyFromSheet (juce::Graphics& g, const juce::Image& sheet, const PixelRect& band, const PixelRect& onPanel) const;
+    void paintCell (juce::Graphics& g, const juce::Image& sheet, int step, const Cell& cell, int look);
 
     KR417Processor& processor;
     KR417Editor& editor;
+    EditorArtwork& artwork;
     Model model; // as last painted
     std::optional<kr417::PatternCopy> copied;
     int copiedMode = 0;

@@ -4,6 +4,7 @@
 #include "editor/PanelGeometry.h"
 #include "editor/PanelModels.h"
 #include "editor/SkinAssets.h"
+#include "editor/StepViewLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P (
                        PictureCase { bassboyCaps, 800, 540, true }, PictureCase { bassboyKnobStrip, 320, 80, false },
                        PictureCase { tb303Base, 800, 540, false }, PictureCase { tb303Lit, 800, 540, false },
                        PictureCase { tb303Plain, 800, 540, false }, PictureCase { tb303KnobStrip, 320, 80, false },
-                       PictureCase { polyBadgeStrip, 99, 30, true }, PictureCase { faceStrip, 47, 400, true }),
+                       PictureCase { polyBadgeStrip, 99, 30, true }, PictureCase { faceStrip, 47, 400, true },
+                       PictureCase { mc202Steps, stepview::sheetWidth, stepview::sheetHeight, false },
+                       PictureCase { bassboySteps, stepview::sheetWidth, stepview::sheetHeight, false },
+                       PictureCase { tb303Steps, stepview::sheetWidth, stepview::sheetHeight, false }),
     pictureCaseName);
 
 std::vector<PixelRect> litPlaces (int model)
 {
-    std::vector<PixelRect> places { lfoLed, sequencerLed, effectsLed, syncLed };
+    std::vector<PixelRect> places { lfoLed, sequencerLed, effectsLed, syncLed, stepview::switchButton };
     for (const auto& button : buttonTable)
         places.push_back (button.area);
     const auto& keys = keyboardFor (model != mc202Model);
@@ -161,6 +165,52 @@ INSTANTIATE_TEST_SUITE_P (Models, LitPictureTest,
                           ::testing::Values (LitCase { mc202Model, mc202Base, mc202Lit },
                                              LitCase { bassboyModel, bassboyBase, bassboyLit },
                                              LitCase { tb303Model, tb303Base, tb303Lit }));
+
+// The step view copies each cell from its look's strip and the lit parts from the lit strip over
+// the plain strip: a lit strip differs from its off strip exactly at every step's gate LED,
+// accent and slide tie, and outside the cells every strip is the plain one, so no copy leaves a seam.
+TEST (SkinPictures, StepSheetsLightExactlyTheLitPartsOfEveryStep)
+{
+    namespace layout = stepview;
+    for (const auto asset : { mc202Steps, bassboySteps, tb303Steps })
+    {
+        const auto sheet = decodeEmbeddedImage (skinAssetFiles[static_cast<std::size_t> (asset)]);
+        ASSERT_TRUE (sheet.isValid());
+        const auto at = [&sheet] (const PixelRect& band, int x, int y)
+        { return sheet.getPixelAt (band.x + x - layout::strip.x, band.y + y - layout::strip.y); };
+        const auto plain = layout::sheetStrip (layout::plainLook, false);
+        for (int look = 0; look < layout::numLooks; ++look)
+        {
+            const auto off = layout::sheetStrip (look, false), on = layout::sheetStrip (look, true);
+            std::vector<int> litPixels (layout::numSteps * 3, 0);
+            int stray = 0, seams = 0;
+            for (int y = layout::strip.y; y < layout::strip.bottom(); ++y)
+                for (int x = layout::strip.x; x < layout::strip.right(); ++x)
+                {
+                    bool inCell = false, inLitPart = false;
+                    for (int s = 0; s < layout::numSteps; ++s)
+                    {
+                        inCell = inCell || layout::cell (s).contains (x, y);
+                        const PixelRect parts[] { layout::inCell (s, layout::gateLed), layout::inCell (s, layout::accentLamp),
+                                                  layout::inCell (s, layout::slideTie) };
+                        for (int p = 0; p < 3; ++p)
+                            if (parts[p].contains (x, y))
+                            {
+                                inLitPart = true;
+                                litPixels[static_cast<std::size_t> (3 * s + p)] += at (off, x, y) != at (on, x, y) ? 1 : 0;
+                            }
+                    }
+                    stray += ! inLitPart && at (off, x, y) != at (on, x, y) ? 1 : 0;
+                    seams += ! inCell && ! inLitPart && at (off, x, y) != at (plain, x, y) ? 1 : 0;
+                }
+            EXPECT_EQ (stray, 0) << skinAssetFiles[static_cast<std::size_t> (asset)] << " look " << look;
+            EXPECT_EQ (seams, 0) << skinAssetFiles[static_cast<std::size_t> (asset)] << " look " << look;
+            for (std::size_t p = 0; p < litPixels.size(); ++p)
+                EXPECT_GT (litPixels[p], 0) << skinAssetFiles[static_cast<std::size_t> (asset)] << " look " << look
+                                            << " step " << p / 3 << " part " << p % 3;
+        }
+    }
+}
 
 TEST (SkinPictures, BassboySectionLayerIsItsLitPicture)
 {

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "editor/StepView.h"
+#include "editor/StepViewLayout.h"
 #include "support/FakePlayHead.h"
 
 namespace
@@ -32,6 +33,23 @@ protected:
     FakePlayHead transport;
     StepView* view = nullptr;
 };
+
+// Stands in for the view's cached image to note every area the view asks to repaint; a whole
+// repaint is noted as the view's bounds.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Rectangle<int> wholeArea) : whole (wholeArea) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (whole); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return false;
+    }
+    void releaseResources() override {}
+    juce::Rectangle<int> whole;
+    std::vector<juce::Rectangle<int>> areas;
+};
 } // namespace
 
 // The playing step is lit at the next refresh after the audio thread reached it; between
@@ -54,6 +72,39 @@ TEST_F (StepViewTest, LightsThePlayingStepAndRepaintsOnlyOnChange)
     }
     EXPECT_GT (steps, 5); // about two beats of sixteenths
     EXPECT_EQ (repaints, steps);
+}
+
+// A moving playing step repaints its old and its new cell, an edit its own cell, and nothing
+// else: each cell is a copy out of the skin's sheet, and a whole strip costs more.
+TEST_F (StepViewTest, RepaintsOnlyTheStepsWhosePictureChanged)
+{
+    auto* recorder = new RepaintRecorder (view->getLocalBounds());
+    view->setCachedComponentImage (recorder); // the view owns it
+    const auto cellArea = [this] (int step)
+    {
+        const auto area = kr417::stepview::damage (step);
+        return juce::Rectangle<int> (area.x - view->getX(), area.y - view->getY(), area.width, area.height);
+    };
+    using Areas = std::vector<juce::Rectangle<int>>;
+
+    for (int blocks = 0; blocks < 100 && processor.currentStep < 0; ++blocks)
+        playBlock();
+    view->refresh();
+    const int from = processor.currentStep;
+    ASSERT_GE (from, 0);
+    recorder->areas.clear();
+    for (int blocks = 0; blocks < 100 && processor.currentStep == from; ++blocks)
+        playBlock();
+    ASSERT_TRUE (view->refresh());
+    const int to = processor.currentStep;
+    EXPECT_EQ (recorder->areas, (Areas { cellArea (std::min (from, to)), cellArea (std::max (from, to)) }))
+        << "from step " << from << " to " << to;
+
+    recorder->areas.clear();
+    const int edited = (to + 5) % 16;
+    view->changeStep (edited, kr417::StepChange::accent);
+    EXPECT_EQ (recorder->areas, Areas { cellArea (edited) });
+    view->setCachedComponentImage (nullptr);
 }
 
 // What the view shows follows the sequencer's parameters: the mode's pattern, the length, the

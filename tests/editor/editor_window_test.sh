@@ -22,7 +22,7 @@ shots="$(screenshots_folder)"
 lcd="199 39 427 39"        # the main LCD's text box with its shadow, x y w h on the panel
 fader_column="430 150 18 120"
 keyboard="60 450 700 75"
-steps="60 449 680 74"      # the step view's strip
+steps="60 449 680 81"      # the step view's strip
 
 start_app
 

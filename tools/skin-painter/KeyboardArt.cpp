@@ -1,5 +1,6 @@
 #include "ControlArt.h"
 #include "PanelPainter.h"
+#include "StepViewArt.h"
 #include "editor/ControlTables.h"
 #include "editor/KeyboardLayout.h"
 #include "editor/PanelModels.h"
@@ -60,4 +61,5 @@ void paintKeyboard (const PanelPrint& print, const PanelLook& look)
     print.text ("SQUELCH", { 742, 486, 46, 9 }, 7.5f, palette.print, juce::Justification::centred, 0.2f);
     print.text ("FORGE", { 742, 495, 46, 9 }, 7.5f, palette.print, juce::Justification::centred, 0.2f);
     paintGrabMidi (print, look.lit);
+    paintStepSwitch (print, look.lit); // the lit picture holds the face shown over the steps
 }

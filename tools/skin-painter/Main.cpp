@@ -5,7 +5,7 @@
 #include <array>
 #include <iostream>
 
-// kr417-skin-painter: paints the editor's sixteen skin pictures from the control tables, once
+// kr417-skin-painter: paints the editor's skin pictures from the control tables, once
 // at 1x and once at 2x, and writes them as PNG files, which the build then embeds; with --icons,
 // the application's icon
 // at the desktop theme's sizes instead.

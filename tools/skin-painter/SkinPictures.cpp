@@ -4,6 +4,7 @@
 #include "KnobArt.h"
 #include "PanelPainter.h"
 #include "SmallStrips.h"
+#include "StepViewArt.h"
 #include "editor/PanelModels.h"
 
 namespace
@@ -63,6 +64,9 @@ juce::Image paintSkinPicture (SkinAsset asset, juce::Typeface::Ptr face)
 
         case polyBadgeStrip: return paintPolyBadgeStrip (face);
         case faceStrip: return paintFaceStrip (face);
+        case mc202Steps: return paintStepSheet (mc202Model, face);
+        case bassboySteps: return paintStepSheet (bassboyModel, face);
+        case tb303Steps: return paintStepSheet (tb303Model, face);
         case skinAssetCount: break;
     }
     return {};

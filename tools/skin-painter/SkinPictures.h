@@ -4,5 +4,5 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Paints one of the sixteen skin pictures.
+// Paints one of the skin pictures.
 juce::Image paintSkinPicture (kr417::SkinAsset asset, juce::Typeface::Ptr labelFace);
