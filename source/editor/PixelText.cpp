@@ -77,8 +77,12 @@ void PixelTextCache::draw (juce::Graphics& g, const juce::Font& font, float font
 
     const int width = juce::roundToInt (float (box.getWidth()) * renderScale);
     const int height = juce::roundToInt (float (box.getHeight()) * renderScale);
-    const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth()) + "#"
-                     + juce::String (renderScale) + "#" + juce::String (font.getHorizontalScale());
+    // Everything that changes the picture: the same text in another colour, box or font is another entry.
+    const auto key = text + "#" + juce::String (fontHeight) + "#" + juce::String (box.getWidth()) + "x"
+                     + juce::String (box.getHeight()) + "#" + juce::String (renderScale) + "#"
+                     + juce::String (font.getHorizontalScale()) + "#" + font.getTypefaceName() + "#"
+                     + juce::String (justification.getFlags()) + "#" + textColour.toString() + "#"
+                     + shadowColour.toString();
     auto found = entries.find (key);
     if (found == entries.end())
     {

@@ -10,12 +10,14 @@ class PixelTextTest : public EditorTest
 {
 protected:
     // Draws into a transparent picture of the box's size plus the shadow's pixel.
-    juce::Image draw (const juce::Font& font, float height, const juce::String& text, int width = 50, int boxHeight = 16)
+    juce::Image draw (const juce::Font& font, float height, const juce::String& text, int width = 50, int boxHeight = 16,
+                      juce::Colour colour = juce::Colours::white,
+                      juce::Justification justification = juce::Justification::centred)
     {
         juce::Image image (juce::Image::ARGB, width + 1, boxHeight + 1, true);
         juce::Graphics g (image);
-        editor.drawPixelText (g, font, height, text, { 0, 0, width, boxHeight }, juce::Justification::centred,
-                              juce::Colours::white, KR417Editor::lcdShadowColour);
+        editor.drawPixelText (g, font, height, text, { 0, 0, width, boxHeight }, justification, colour,
+                              KR417Editor::lcdShadowColour);
         return image;
     }
 
@@ -56,6 +58,38 @@ TEST_F (PixelTextTest, SameTextRendersOnce)
     EXPECT_EQ (editor.textImageCache.size(), 1);
     draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN", 60);
     EXPECT_EQ (editor.textImageCache.size(), 2) << "another box width is another entry";
+}
+
+// Whatever changes the picture of a text is part of what the cache tells apart.
+TEST_F (PixelTextTest, TheSameTextInAnotherColourPlaceOrBoxIsDrawnAsAsked)
+{
+    const juce::Colour red (0xffff2020);
+    draw (editor.lcdFont, 20.0f, "C#", 60, 20);
+    EXPECT_GT (countPixels (draw (editor.lcdFont, 20.0f, "C#", 60, 20, red), red.getARGB()), 10) << "colour";
+
+    const auto firstLitColumn = [] (const juce::Image& image)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getARGB() == white)
+                    return x;
+        return -1;
+    };
+    const int centred = firstLitColumn (draw (editor.lcdFont, 20.0f, "C#", 60, 20));
+    const int left = firstLitColumn (draw (editor.lcdFont, 20.0f, "C#", 60, 20, juce::Colours::white,
+                                          juce::Justification::centredLeft));
+    EXPECT_LT (left, centred) << "justification";
+
+    const auto firstLitRow = [] (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getARGB() == white)
+                    return y;
+        return -1;
+    };
+    EXPECT_GT (firstLitRow (draw (editor.lcdFont, 20.0f, "C#", 60, 40)),
+               firstLitRow (draw (editor.lcdFont, 20.0f, "C#", 60, 20)) + 5) << "box height: centred lower";
 }
 
 TEST_F (PixelTextTest, TheThreeHundredAndSecondNewTextEmptiesTheCacheFirst)
