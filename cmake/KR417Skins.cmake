@@ -24,7 +24,8 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/KeyboardArt.cpp
     tools/skin-painter/SmallStrips.cpp
     tools/skin-painter/AppIcon.cpp
-    tools/skin-painter/PictureCanvas.cpp)
+    tools/skin-painter/PictureCanvas.cpp
+    source/editor/PackedPicture.cpp)
 juce_add_console_app(kr417-skin-painter PRODUCT_NAME "kr417-skin-painter")
 target_sources(kr417-skin-painter PRIVATE ${KR417_PAINTER_SOURCES})
 set_source_files_properties(${KR417_PAINTER_SOURCES} PROPERTIES COMPILE_OPTIONS
@@ -61,14 +62,30 @@ add_custom_command(OUTPUT ${KR417_SKIN_PATHS}
     COMMENT "Painting the editor skins"
     VERBATIM)
 
+# The editor embeds the pictures packed: they open several times faster than from the PNGs.
+set(KR417_PACKED_SKIN_DIR "${CMAKE_BINARY_DIR}/skins-packed")
+list(TRANSFORM KR417_SKIN_FILES REPLACE "\\.png$" ".pack" OUTPUT_VARIABLE KR417_PACKED_SKIN_FILES)
+list(TRANSFORM KR417_PACKED_SKIN_FILES PREPEND "${KR417_PACKED_SKIN_DIR}/" OUTPUT_VARIABLE KR417_PACKED_SKIN_PATHS)
+file(MAKE_DIRECTORY "${KR417_PACKED_SKIN_DIR}")
+foreach(picture IN LISTS KR417_PACKED_SKIN_PATHS)
+    if(NOT EXISTS "${picture}")
+        file(TOUCH "${picture}")
+    endif()
+endforeach()
+add_custom_command(OUTPUT ${KR417_PACKED_SKIN_PATHS}
+    COMMAND kr417-skin-painter --pack "${KR417_PACKED_SKIN_DIR}" ${KR417_SKIN_PATHS}
+    DEPENDS kr417-skin-painter ${KR417_SKIN_PATHS}
+    COMMENT "Packing the editor skins"
+    VERBATIM)
+
 juce_add_binary_data(KR417EditorAssets
     HEADER_NAME EditorAssets.h
     NAMESPACE kr417_assets
-    SOURCES ${KR417_SKIN_PATHS} "${KR417_LCD_FONT}" "${KR417_READOUT_FONT}")
+    SOURCES ${KR417_PACKED_SKIN_PATHS} "${KR417_LCD_FONT}" "${KR417_READOUT_FONT}")
 # The framework's rule only watches its list of inputs, not their content.
 add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_KR417EditorAssets/JuceLibraryCode/BinaryData1.cpp"
-    APPEND DEPENDS ${KR417_SKIN_PATHS})
+    APPEND DEPENDS ${KR417_PACKED_SKIN_PATHS})
 target_link_libraries(KR417 PRIVATE KR417EditorAssets)
 
 # The application's icon for the desktop's menus, painted by the same tool; ./kr417 install puts

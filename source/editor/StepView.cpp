@@ -12,7 +12,6 @@ namespace layout = kr417::stepview;
 
 namespace
 {
-constexpr int refreshPeriodMs = 33;
 constexpr int pixelsPerScaleStep = 8; // of a note drag
 constexpr float dimmed = 0.35f;       // steps at or past the length
 
@@ -61,10 +60,7 @@ StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport
     setOpaque (false);
     setBounds (layout::bounds.x, layout::bounds.y, layout::bounds.width, layout::bounds.height);
     model = currentModel();
-    startTimer (refreshPeriodMs);
 }
-
-StepView::~StepView() { stopTimer(); }
 
 StepView::Model StepView::currentModel() const
 {

@@ -16,12 +16,10 @@ class KR417Editor;
 // UNDO and REDO (and Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y while the editor has the keyboard focus) walk
 // the processor's edit history. It repaints only itself, and only when what it shows changed.
 class StepView : public juce::Component,
-                 public juce::KeyListener,
-                 private juce::Timer
+                 public juce::KeyListener
 {
 public:
     StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport);
-    ~StepView() override;
 
     // Switches the strip between the keyboard and the steps.
     void showSteps (bool show);
@@ -49,8 +47,8 @@ public:
         bool operator== (const Model& other) const noexcept;
     };
     Model currentModel() const;
-    // Reads the processor and repaints if anything shown changed (then returns true); the timer
-    // calls it.
+    // Reads the processor and repaints if anything shown changed (then returns true); the
+    // editor's timer calls it.
     bool refresh();
 
     void paint (juce::Graphics& g) override;
@@ -63,7 +61,6 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
 private:
-    void timerCallback() override { refresh(); }
     bool applyChange (int step, kr417::StepChange change, bool newAction);
     void report (const juce::String& text);
     void paintCell (juce::Graphics& g, int step, const Cell& cell, bool playing, bool beyondLength);
