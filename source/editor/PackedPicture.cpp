@@ -1,13 +1,15 @@
 #include "editor/PackedPicture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
 constexpr char magic[4] = { 'K', 'R', 'P', '1' };
-constexpr int headerBytes = 13; // the magic, width, height, pixel format
+constexpr size_t headerBytes = 13; // the magic, width, height, pixel format
 constexpr int maximumSide = 16384;
-constexpr std::uint16_t repeatFlag = 0x8000, longestRun = 0x7fff;
+constexpr int repeatFlag = 0x8000;
+constexpr size_t longestRun = 0x7fff;
 
 void writeRun (juce::MemoryOutputStream& out, const juce::uint8* pixels, int count, bool repeated, int pixelBytes)
 {
@@ -101,7 +103,7 @@ juce::Image unpack (const void* data, size_t size)
         const auto header16 = static_cast<std::uint16_t> (in[0] | (in[1] << 8));
         in += 2;
         const bool repeated = (header16 & repeatFlag) != 0;
-        const size_t count = header16 & longestRun;
+        const size_t count = static_cast<size_t> (header16) & longestRun;
         if (count == 0 || count > total - done || end - in < static_cast<std::ptrdiff_t> (repeated ? step : step * count))
             return {};
         for (size_t k = 0; k < count;)

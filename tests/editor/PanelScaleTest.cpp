@@ -210,12 +210,9 @@ TEST_F (PanelSizeFileTest, ForcedWindowSizeShowsTheLargestSizeThatFits)
         const auto what = juce::String (chosen) + " % in " + juce::String (windowWidth) + " x " + juce::String (windowHeight);
         EXPECT_EQ (forced.getTransform(), juce::AffineTransform::scale (factor)) << what;
         EXPECT_EQ (forced.panelSize(), shown) << what;
-        if (shown != chosen)
-            EXPECT_EQ (forced.getBoundsInParent(), juce::Rectangle<int> (0, 0, juce::roundToInt (800 * factor),
-                                                                         juce::roundToInt (540 * factor)))
-                << what << ": the window is asked to follow the panel";
-        else
-            EXPECT_EQ (forced.getBoundsInParent(), area.toNearestInt()) << what << ": the window keeps its size";
+        const auto panel = juce::Rectangle<int> (0, 0, juce::roundToInt (800 * factor), juce::roundToInt (540 * factor));
+        EXPECT_EQ (forced.getBoundsInParent(), shown != chosen ? panel : area.toNearestInt())
+            << what << (shown != chosen ? ": the window is asked to follow the panel" : ": the window keeps its size");
         EXPECT_EQ (PanelSizeSetting::load (file), chosen) << what << ": the user's choice stays";
         window.removeChildComponent (&forced);
     }
@@ -281,7 +278,7 @@ TEST_F (EditorTest, RestingPanelShowsEveryBlink)
         ticks += editor.getTimerInterval() / PanelPace::tickMs;
         ++looks;
         editor.timerCallback();
-        blinks += editor.repainted.isEmpty() ? 0 : 1;
+        blinks += editor.repainted.containsRectangle (rect (kr417::lfoLed)) ? 1 : 0;
         editor.repainted.clear();
     }
     const double step = (10.0 * 0.7 + 0.3) / 30.0;
