@@ -90,7 +90,11 @@ juce::Image unpack (const void* data, size_t size)
     inflated.readIntoMemoryBlock (runs);
 
     // Pixels land in image order; rows are written out one by one as they fill.
-    juce::Image image (pixelBytes == 3 ? juce::Image::RGB : juce::Image::ARGB, width, height, false);
+    // A picture with alpha starts clear, so its see-through runs need no writing: the pages of a
+    // mostly see-through picture (the caps' layers) are then never touched.
+    const bool withAlpha = pixelBytes == 4;
+    juce::Image image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, withAlpha);
+    constexpr juce::uint8 clear[4] {};
     const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
     const auto* in = static_cast<const juce::uint8*> (runs.getData());
     const auto* end = in + runs.getSize();
@@ -106,15 +110,24 @@ juce::Image unpack (const void* data, size_t size)
         const size_t count = static_cast<size_t> (header16) & longestRun;
         if (count == 0 || count > total - done || end - in < static_cast<std::ptrdiff_t> (repeated ? step : step * count))
             return {};
-        for (size_t k = 0; k < count;)
+        const bool seeThrough = repeated && withAlpha && std::memcmp (in, clear, step) == 0;
+        for (size_t k = seeThrough ? count : 0; k < count;)
         {
             const int x = static_cast<int> ((done + k) % static_cast<size_t> (width));
             const int y = static_cast<int> ((done + k) / static_cast<size_t> (width));
             const size_t span = std::min (count - k, static_cast<size_t> (width - x));
             auto* row = target.getPixelPointer (x, y);
             if (repeated)
-                for (size_t p = 0; p < span; ++p)
-                    std::memcpy (row + step * p, in, step);
+            {
+                // one pixel, then the filled part copied onto the rest, doubling each time
+                std::memcpy (row, in, step);
+                for (size_t filled = step, bytes = step * span; filled < bytes;)
+                {
+                    const auto copied = std::min (filled, bytes - filled);
+                    std::memcpy (row + filled, row, copied);
+                    filled += copied;
+                }
+            }
             else
                 std::memcpy (row, in + step * k, step * span);
             k += span;
