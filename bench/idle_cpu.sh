@@ -41,7 +41,7 @@ if [ "$mode" = playing ]; then
     export JACK_DEFAULT_SERVER="kr417-bench-$$"
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >>"$HOME/jackd.log" 2>&1 &
     jackd_pid=$!
-    timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null || { echo "the JACK server did not start" >&2; exit 1; }
+    timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 || { echo "the JACK server did not start" >&2; exit 1; }
 fi
 "$app" >>"$HOME/app.log" 2>&1 &
 pid=$!

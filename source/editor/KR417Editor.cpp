@@ -32,6 +32,7 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       computerKeyboard (processorToShow.keyboardState)
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
+    setOpaque (true); // every pixel is painted, so a repaint never paints the window behind it first
     addAndMakeVisible (stepView);
     addKeyListener (&stepView);
     setWantsKeyboardFocus (true); // for the undo keys and the computer keyboard's notes
