@@ -30,7 +30,9 @@ printf 'panelSize=%s\n' "$size" >"$HOME/.config/$title/panel-size.settings"
 jackd_pid=""
 pid=""
 end_all() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    fi
     if [ -n "$jackd_pid" ]; then
         kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
     fi
