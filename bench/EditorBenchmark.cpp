@@ -1,5 +1,8 @@
 #include "core/KR417Processor.h"
+#include "editor/EmbeddedAssets.h"
 #include "editor/KR417Editor.h"
+#include "editor/PackedPicture.h"
+#include "editor/SkinAssets.h"
 #include "editor/StepView.h"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +87,24 @@ void openEditor (benchmark::State& state)
     }
 }
 BENCHMARK (openEditor)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+
+// The largest picture an opening decodes, the sharp MC-202 panel, from the packed form the editor
+// embeds (argument 1) and from a PNG of the same picture (argument 0), in the same run: the ratio
+// is what the packing buys.
+void decodeSharpPicture (benchmark::State& state)
+{
+    const auto picture = kr417::decodeEmbeddedImage (kr417::skinAssetFiles[kr417::mc202Base], kr417::sharpPictureDensity);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (picture, png);
+    const auto packed = PackedPicture::pack (picture);
+    for (auto _ : state)
+    {
+        const auto decoded = state.range (0) != 0 ? PackedPicture::unpack (packed.getData(), packed.getSize())
+                                                  : juce::ImageFileFormat::loadFrom (png.getData(), png.getDataSize());
+        benchmark::DoNotOptimize (decoded.getWidth());
+    }
+}
+BENCHMARK (decodeSharpPicture)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // What an editor decodes over its life when the user visits all three models.
 void decodeEveryPicture (benchmark::State& state)

@@ -16,7 +16,8 @@ Usage: figures.py BUILD_DIR
 - Editor: the median time of a full frame at 200 % and of an editor opening at 200 % (made,
   given its factor, first frame painted), from repeated runs of the editor benchmark.
 - Idle editor: the standalone application's CPU use with the panel open and nothing changing,
-  at 100 % and 200 %, under a virtual display with no audio device (bench/idle_cpu.sh).
+  at 100 % and 200 %, under a virtual display with no audio device (bench/idle_cpu.sh); and at
+  200 % while the sequencer plays, on a JACK server of the script's own (dummy driver).
 """
 
 import json
@@ -37,6 +38,7 @@ IDLE_EFFECTS_ON_TARGET = 80
 PAINT_200_TARGET_MS = 2.0
 OPEN_200_TARGET_MS = 50.0
 IDLE_CPU_TARGET = 0.5
+PLAYING_CPU_TARGET = 2.0
 MODEL_NAMES = {"0": "MC-202", "1": "Bassboy", "2": "TB-303"}
 
 
@@ -230,6 +232,11 @@ def main():
             value = float(line[1])
             say("  panel at %3d %%   %5.2f %%   target <= %.1f %%   %s" % (size, value, IDLE_CPU_TARGET,
                                                                        verdict(value, IDLE_CPU_TARGET)))
+        say("The same while the sequencer plays (JACK dummy driver, 48 kHz, 256 frames):")
+        line = run([os.path.join(os.path.dirname(__file__), "idle_cpu.sh"), app, "200", "30", "playing"]).stdout.split()
+        value = float(line[1])
+        say("  panel at 200 %%   %5.2f %%   target <= %.1f %%   %s" % (value, PLAYING_CPU_TARGET,
+                                                                    verdict(value, PLAYING_CPU_TARGET)))
 
 
 if __name__ == "__main__":

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The standalone application's CPU use with its panel open and nothing changing: under a virtual
-# 2560x1600 display, with a throwaway home and no audio device, the process's CPU ticks
-# (/proc/PID/stat, user and system) over SECONDS after 5 s of settling, as a percentage of one
-# core. Prints "idle_cpu PERCENT SIZE".
+# The standalone application's CPU use with its panel open: under a virtual 2560x1600 display,
+# with a throwaway home, the process's CPU ticks (/proc/PID/stat, user and system) over SECONDS
+# after 5 s of settling, as a percentage of one core. "idle": no audio device and nothing
+# changing. "playing": on a JACK server of its own on the dummy driver (48 kHz, 256 frames), the
+# internal clock started with Space, so the sequencer plays its pattern through the audio
+# callback and the panel follows the voices. Prints "idle_cpu PERCENT SIZE MODE".
 #
-#   idle_cpu.sh APP PANEL_SIZE [SECONDS]
+#   idle_cpu.sh APP PANEL_SIZE [SECONDS] [idle|playing]
 set -euo pipefail
 
 app="$1"
 size="$2"
 seconds="${3:-30}"
+mode="${4:-idle}"
+case "$mode" in idle | playing) ;; *) echo "unknown mode $mode (idle or playing)" >&2; exit 2 ;; esac
 title="KR-417 Squelchforge"
 
 if [ -z "${KR417_INSIDE_DISPLAY:-}" ]; then
@@ -23,15 +27,37 @@ fi
 
 mkdir -p "$HOME/.config/$title"
 printf 'panelSize=%s\n' "$size" >"$HOME/.config/$title/panel-size.settings"
+jackd_pid=""
+pid=""
+end_all() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    fi
+    if [ -n "$jackd_pid" ]; then
+        kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+    fi
+    true
+}
+trap end_all EXIT
+if [ "$mode" = playing ]; then
+    export JACK_DEFAULT_SERVER="kr417-bench-$$"
+    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >>"$HOME/jackd.log" 2>&1 &
+    jackd_pid=$!
+    timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 || { echo "the JACK server did not start" >&2; exit 1; }
+fi
 "$app" >>"$HOME/app.log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 for _ in $(seq 1 120); do
     xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
     kill -0 "$pid" 2>/dev/null || { echo "the application ended before its window appeared" >&2; exit 1; }
     sleep 0.5
 done
+if [ "$mode" = playing ]; then
+    jack_lsp -s "$JACK_DEFAULT_SERVER" | grep -q "^$title:out_1\$" || { echo "the application is not on JACK" >&2; exit 1; }
+    window="$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)"
+    xdotool windowfocus --sync "$window" && xdotool key space
+fi
 sleep 5
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
@@ -39,5 +65,5 @@ before="$(ticks)"
 sleep "$seconds"
 after="$(ticks)"
 hertz="$(getconf CLK_TCK)"
-awk -v t=$((after - before)) -v hz="$hertz" -v s="$seconds" -v size="$size" \
-    'BEGIN { printf "idle_cpu %.2f %s\n", 100.0 * t / (hz * s), size }'
+awk -v t=$((after - before)) -v hz="$hertz" -v s="$seconds" -v size="$size" -v mode="$mode" \
+    'BEGIN { printf "idle_cpu %.2f %s %s\n", 100.0 * t / (hz * s), size, mode }'

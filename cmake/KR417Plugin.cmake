@@ -84,6 +84,7 @@ set(KR417_SOURCES
     source/editor/KR417EditorPresets.cpp
     source/editor/KR417EditorView.cpp
     source/editor/PanelDamage.cpp
+    source/editor/PackedPicture.cpp
     source/editor/PanelSizeSetting.cpp
     source/editor/SequencerReadouts.cpp
     source/editor/StepView.cpp

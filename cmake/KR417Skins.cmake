@@ -25,7 +25,8 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/SmallStrips.cpp
     tools/skin-painter/StepViewArt.cpp
     tools/skin-painter/AppIcon.cpp
-    tools/skin-painter/PictureCanvas.cpp)
+    tools/skin-painter/PictureCanvas.cpp
+    source/editor/PackedPicture.cpp)
 # A build may take the painter another build of the same sources made, instead of building its
 # own: the sanitizer builds use the main build's, as the pictures come out the same.
 set(KR417_SKIN_PAINTER "" CACHE FILEPATH "A built kr417-skin-painter to use instead of building one")
@@ -71,14 +72,30 @@ add_custom_command(OUTPUT ${KR417_SKIN_PATHS}
     COMMENT "Painting the editor skins"
     VERBATIM)
 
+# The editor embeds the pictures packed: they open several times faster than from the PNGs.
+set(KR417_PACKED_SKIN_DIR "${CMAKE_BINARY_DIR}/skins-packed")
+list(TRANSFORM KR417_SKIN_FILES REPLACE "\\.png$" ".pack" OUTPUT_VARIABLE KR417_PACKED_SKIN_FILES)
+list(TRANSFORM KR417_PACKED_SKIN_FILES PREPEND "${KR417_PACKED_SKIN_DIR}/" OUTPUT_VARIABLE KR417_PACKED_SKIN_PATHS)
+file(MAKE_DIRECTORY "${KR417_PACKED_SKIN_DIR}")
+foreach(picture IN LISTS KR417_PACKED_SKIN_PATHS)
+    if(NOT EXISTS "${picture}")
+        file(TOUCH "${picture}")
+    endif()
+endforeach()
+add_custom_command(OUTPUT ${KR417_PACKED_SKIN_PATHS}
+    COMMAND ${KR417_PAINTER} --pack "${KR417_PACKED_SKIN_DIR}" ${KR417_SKIN_PATHS}
+    DEPENDS ${KR417_PAINTER} ${KR417_SKIN_PATHS}
+    COMMENT "Packing the editor skins"
+    VERBATIM)
+
 juce_add_binary_data(KR417EditorAssets
     HEADER_NAME EditorAssets.h
     NAMESPACE kr417_assets
-    SOURCES ${KR417_SKIN_PATHS} "${KR417_LCD_FONT}" "${KR417_READOUT_FONT}")
+    SOURCES ${KR417_PACKED_SKIN_PATHS} "${KR417_LCD_FONT}" "${KR417_READOUT_FONT}")
 # The framework's rule only watches its list of inputs, not their content.
 add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_KR417EditorAssets/JuceLibraryCode/BinaryData1.cpp"
-    APPEND DEPENDS ${KR417_SKIN_PATHS})
+    APPEND DEPENDS ${KR417_PACKED_SKIN_PATHS})
 target_link_libraries(KR417 PRIVATE KR417EditorAssets)
 
 # The application's icon for the desktop's menus, painted by the same tool; ./kr417 install puts

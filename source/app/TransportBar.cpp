@@ -41,7 +41,6 @@ TransportBar::TransportBar (InternalClock& clockToDrive, std::function<void()> t
     position.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (position);
     timerCallback();
-    startTimerHz (15);
 }
 
 void TransportBar::togglePlay()
@@ -83,4 +82,6 @@ void TransportBar::timerCallback()
     position.setText (running ? positionText (clock.playedQuarterNotes()) : juce::String(), juce::dontSendNotification);
     if (! tempo.isMouseButtonDown() && std::abs (tempo.getValue() - clock.getTempo()) > 1.0e-9)
         tempo.setValue (clock.getTempo(), juce::dontSendNotification);
+    if (const int hz = running ? playingHz : stoppedHz; getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
 }

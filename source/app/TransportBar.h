@@ -14,6 +14,8 @@ class TransportBar : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int height = 30;
+    // The beat shown while the clock plays; stopped, the bar only follows the menu and a reset.
+    static constexpr int playingHz = 15, stoppedHz = 4;
 
     // tempoChosen is called after the tempo changed here, so that the window can keep it.
     TransportBar (InternalClock& clockToDrive, std::function<void()> tempoChosen);

@@ -1,5 +1,6 @@
 #include "editor/EmbeddedAssets.h"
 
+#include "editor/PackedPicture.h"
 #include "editor/SkinAssets.h"
 
 #include <EditorAssets.h>
@@ -27,11 +28,11 @@ namespace kr417
 juce::Image decodeEmbeddedImage (const char* fileName, int density)
 {
     int size = 0;
-    const auto name = pictureFileAtDensity (fileName, density);
+    const auto name = packedPictureFile (pictureFileAtDensity (fileName, density));
     const auto* data = kr417_assets::getNamedResource (resourceName (name.c_str()).toRawUTF8(), size);
     if (data == nullptr || size <= 0)
         return {};
-    auto picture = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    auto picture = PackedPicture::unpack (data, static_cast<size_t> (size));
     if (picture.isValid() && density > 1)
         picture.getProperties()->set (densityProperty, density);
     return picture;

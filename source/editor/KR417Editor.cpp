@@ -6,6 +6,8 @@
 #include "editor/PanelGeometry.h"
 #include "editor/PanelModels.h"
 
+#include <cmath>
+
 namespace
 {
 juce::Font fontOn (const juce::Typeface::Ptr& typeface, float height)
@@ -30,6 +32,7 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
       computerKeyboard (processorToShow.keyboardState)
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
+    setOpaque (true); // every pixel is painted, so a repaint never paints the window behind it first
     addAndMakeVisible (stepView);
     addKeyListener (&stepView);
     setWantsKeyboardFocus (true); // for the undo keys and the computer keyboard's notes
@@ -38,9 +41,9 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
             scale.setHostFactor (PanelScale::standaloneHostFactor (float (display->scale)));
     applyScale();
-    // The shown model's pictures, in the set its size needs, are ready before the first paint.
-    artwork.skinFor (currentModel(), kr417::pictureDensityForScale (scale.factor()));
-    startTimer (timerPeriodMs);
+    // The pictures are decoded by the first paint, in the set the size it paints at needs: a
+    // host that sets its factor after making the editor costs no decoding of the other set.
+    startTimer (PanelPace::tickMs);
 }
 
 void KR417Editor::setScaleFactor (float hostFactor)
@@ -69,6 +72,21 @@ void KR417Editor::applyScale()
 {
     if (! juce::approximatelyEqual (scale.factor(), 1.0f) || isTransformed())
         juce::AudioProcessorEditor::setScaleFactor (scale.factor());
+}
+
+// A window that keeps a size of its own after the panel took the largest that fits is not asked
+// again, so a window manager that insists meets no tug of war; the panel then shows at its
+// top left, the rest of the window dark.
+void KR417Editor::resized()
+{
+    if (getWidth() == kr417::editorWidth && getHeight() == kr417::editorHeight)
+        return;
+    const auto fitting = scale.largestFitting (float (getWidth()) * scale.factor(), float (getHeight()) * scale.factor());
+    if (fitting == scale.shownSize())
+        return;
+    scale.show (fitting);
+    applyScale();
+    setSize (kr417::editorWidth, kr417::editorHeight);
 }
 
 void KR417Editor::repaintPanelArea (const PixelRect& area) { repaint (area.x, area.y, area.width, area.height); }
@@ -166,10 +184,29 @@ void KR417Editor::timerCallback()
     }
 
     // A display approximation of the LFO, not tied to the audio: about 0.3 Hz to 7.3 Hz.
-    double phase = double (lfoLedPhase) + (double (getParameterValue ("lfo_rate")) * 0.7 + 0.3) / 30.0;
-    if (phase > 1.0)
-        phase -= 1.0;
+    double phase = double (lfoLedPhase) + lfoLedStep() * pace.elapsedTicks();
+    phase -= std::floor (phase);
     lfoLedPhase = float (phase);
 
-    damage.check (describePanel(), [this] (const PixelRect& area) { repaintPanelArea (area); });
+    bool changed = lcdMessageTicks > 0 || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    damage.check (describePanel(),
+                  [this, &changed] (const PixelRect& area)
+                  {
+                      repaintPanelArea (area);
+                      const auto& led = kr417::lfoLed;
+                      changed = changed || area.x != led.x || area.y != led.y || area.width != led.width || area.height != led.height;
+                  });
+    changed = stepView.refresh() || changed;
+    if (const int ticks = pace.next (changed, ticksToLfoBlink()); getTimerInterval() != ticks * PanelPace::tickMs)
+        startTimer (ticks * PanelPace::tickMs);
+}
+
+double KR417Editor::lfoLedStep() const { return (double (getParameterValue ("lfo_rate")) * 0.7 + 0.3) / 30.0; }
+
+int KR417Editor::ticksToLfoBlink() const
+{
+    if (sectionsAvailable() && ! isOn ("sec_lfo"))
+        return 0;
+    const double toBlink = (lfoLedPhase < 0.5f ? 0.5 : 1.0) - double (lfoLedPhase);
+    return juce::jmax (1, static_cast<int> (std::ceil (toBlink / lfoLedStep())));
 }

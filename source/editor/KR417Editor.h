@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PanelDamage.h"
+#include "editor/PanelPace.h"
 #include "editor/PanelScale.h"
 #include "editor/PanelView.h"
 #include "editor/ComputerKeyboard.h"
@@ -20,17 +21,17 @@
 class KR417Processor;
 
 // The instrument's face: an 800 x 540 component that paints every control by copying rectangles
-// out of its skin pictures. It never listens for parameter changes; a 33 ms timer compares what
-// the panel shows with what it showed and repaints what changed, so the picture follows
-// automation, preset loads and the sounding voices within one tick. The whole panel, children
-// included, is shown larger by a transform (100 % to 200 %, times the host's factor): painting
-// and the mouse keep working in the layout's own pixels.
+// out of its skin pictures. It never listens for parameter changes; a timer (33 ms, slower when
+// the panel has been left alone: see PanelPace) compares what the panel and its step view show
+// with what they showed and repaints what changed, so the picture follows automation, preset
+// loads and the sounding voices within a tick or a few. The whole panel, children included, is
+// shown larger by a transform (100 % to 200 %, times the host's factor): painting and the mouse
+// keep working in the layout's own pixels.
 class KR417Editor : public juce::AudioProcessorEditor,
                     public juce::Timer,
                     public juce::DragAndDropContainer
 {
 public:
-    static constexpr int timerPeriodMs = 33;
     static constexpr int lcdMessageLifetime = 27; // ticks, about 0.9 s
     inline static const juce::Colour lcdShadowColour { 0xff606e6e };
     inline static const juce::Colour hoverColour { 0x1fffffff }; // white at alpha 31
@@ -40,13 +41,17 @@ public:
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+    // A window forced to a size of its own (by a window manager or a host) hands it to the editor:
+    // the panel then shows at the largest offered size that fits, and the window is asked to follow.
+    void resized() override;
 
     // The host's factor (VST3 content scale, LV2 ui:scaleFactor); the panel shows at that factor
     // times the size the user chose.
     void setScaleFactor (float hostFactor) override;
     // The user's size in percent (100, 125, 150, 175, 200), remembered for the next editor.
     void setPanelSize (int percent);
-    int panelSize() const noexcept { return scale.chosenSize(); }
+    // The size shown: the user's, or the one a forced window size made fit.
+    int panelSize() const noexcept { return scale.shownSize(); }
 
     // The editor hit-tests and drags everything itself. Mouse buttons are never looked at: a
     // right click does what a left click does. Shift or Ctrl makes a fader or knob drag fine.
@@ -160,12 +165,15 @@ private:
     void paintPolyBadge (juce::Graphics& g, const PanelView& view, int density);
     void paintReadouts (juce::Graphics& g, const PanelView& view, int density);
     void applyScale();
+    double lfoLedStep() const; // of the LED's blink phase per tick
+    int ticksToLfoBlink() const; // 0 when the LFO's LED is not shown
     bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
 
     KR417Processor& processor;
     EditorArtwork artwork;
     StepView stepView { processor, *this, artwork }; // over the keyboard strip; also takes the undo keys
     PanelDamage damage;
+    PanelPace pace;
     PanelScale scale;
     // The gesture a fader press opened, closed on the same parameter even if the model changed.
     juce::RangedAudioParameter* faderGestureParameter = nullptr;

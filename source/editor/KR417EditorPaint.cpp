@@ -50,6 +50,13 @@ void KR417Editor::paint (juce::Graphics& g)
     const auto& skin = artwork.skinFor (currentModel(), density);
     const auto view = describePanel();
     drawImageRegion (g, skin.baseImage, 0, 0, 0, 0, kr417::editorWidth, kr417::editorHeight, 1.0f);
+    if (getWidth() > kr417::editorWidth || getHeight() > kr417::editorHeight) // a window forced larger
+    {
+        juce::RectangleList<int> surround (getLocalBounds());
+        surround.subtract ({ 0, 0, kr417::editorWidth, kr417::editorHeight });
+        g.setColour (juce::Colours::black);
+        g.fillRectList (surround);
+    }
 
     paintSections (g, skin, view);
     paintFaders (g, skin, view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelGeometry.h"
 #include "editor/PanelSizeSetting.h"
 
 // How large the panel shows: the host's factor (a VST3 host's content scale, an LV2 host's
@@ -10,10 +11,10 @@
 class PanelScale
 {
 public:
-    PanelScale() : chosenPercent (PanelSizeSetting::load (PanelSizeSetting::userFile())) {}
+    PanelScale() : shownPercent (PanelSizeSetting::load (PanelSizeSetting::userFile())) {}
 
-    float factor() const noexcept { return hostFactor * float (chosenPercent) / 100.0f; }
-    int chosenSize() const noexcept { return chosenPercent; }
+    float factor() const noexcept { return hostFactor * float (shownPercent) / 100.0f; }
+    int shownSize() const noexcept { return shownPercent; }
 
     void setHostFactor (float newFactor) noexcept { hostFactor = newFactor > 0.0f ? newFactor : 1.0f; }
     // Remembers the size for this user; an error when the file cannot be written (the size is
@@ -22,8 +23,26 @@ public:
     {
         if (! PanelSizeSetting::isOffered (percent))
             return juce::Result::fail ("no such panel size");
-        chosenPercent = percent;
+        shownPercent = percent;
         return PanelSizeSetting::save (PanelSizeSetting::userFile(), percent);
+    }
+    // Shows an offered size without remembering it: a size a window was forced to is not the
+    // user's choice.
+    void show (int percent) noexcept
+    {
+        if (PanelSizeSetting::isOffered (percent))
+            shownPercent = percent;
+    }
+    // The largest offered size whose panel fits an area of the host window's pixels (a pixel of
+    // rounding to spare); the smallest when none does.
+    int largestFitting (float width, float height) const noexcept
+    {
+        int fitting = PanelSizeSetting::sizes.front();
+        for (const auto percent : PanelSizeSetting::sizes)
+            if (float (kr417::editorWidth) * hostFactor * float (percent) / 100.0f <= width + 1.0f
+                && float (kr417::editorHeight) * hostFactor * float (percent) / 100.0f <= height + 1.0f)
+                fitting = percent;
+        return fitting;
     }
 
     // The standalone application's factor: GDK_SCALE, less what the framework's window already
@@ -38,5 +57,5 @@ public:
 
 private:
     float hostFactor = 1.0f;
-    int chosenPercent;
+    int shownPercent;
 };

@@ -3,8 +3,7 @@
 #include <array>
 #include <string>
 
-// The nineteen pictures the skin painter writes and the editor embeds, by file name. The build
-// embeds each under its file name with the dot made an underscore ("mc202_base_png").
+// The nineteen pictures the skin painter writes and the editor embeds, by file name.
 namespace kr417
 {
 enum SkinAsset
@@ -49,6 +48,12 @@ inline std::string pictureFileAtDensity (const char* fileName, int density)
         return name;
     const auto dot = name.rfind ('.');
     return name.substr (0, dot) + "@" + std::to_string (density) + "x" + name.substr (dot);
+}
+
+// The build embeds each picture packed (see PackedPicture): "mc202_base@2x.png" as "mc202_base@2x.pack".
+inline std::string packedPictureFile (const std::string& pngName)
+{
+    return pngName.substr (0, pngName.rfind ('.')) + ".pack";
 }
 
 // Where each skin keeps its fader caps in its cap image.

@@ -19,8 +19,8 @@ struct SkinSet
     juce::Image knobStrip;
 };
 
-// Every picture of the editor, decoded from the embedded PNGs once, when first needed: an editor
-// opens with only the shown model's pictures decoded (a full-size picture takes about 8 ms), and
+// Every picture of the editor, decoded from the embedded packed pictures once, when first needed
+// (by the first paint): an editor opens with only the shown model's pictures decoded, and
 // the other models' pictures are decoded when the model first changes. Each comes at two
 // densities: the 1x set for a panel at 100 %, the 2x set, decoded only when a larger panel is
 // first painted, for everything above.

@@ -13,7 +13,6 @@ namespace layout = kr417::stepview;
 
 namespace
 {
-constexpr int refreshPeriodMs = 33;
 constexpr int pixelsPerScaleStep = 8; // of a note drag
 constexpr float dimmed = 0.35f;       // the text of steps at or past the length
 constexpr float resting = 0.45f;      // the text of a step that does not sound
@@ -50,10 +49,7 @@ StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport
     setOpaque (false);
     setBounds (layout::bounds.x, layout::bounds.y, layout::bounds.width, layout::bounds.height);
     model = currentModel();
-    startTimer (refreshPeriodMs);
 }
-
-StepView::~StepView() { stopTimer(); }
 
 StepView::Model StepView::currentModel() const
 {

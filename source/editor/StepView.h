@@ -19,13 +19,11 @@ struct PixelRect;
 // the processor's edit history. It repaints only itself, and only the steps whose picture changed.
 // Everything but the note texts is copied out of the skin's painted sheet.
 class StepView : public juce::Component,
-                 public juce::KeyListener,
-                 private juce::Timer
+                 public juce::KeyListener
 {
 public:
     // The pictures come from the editor's artwork, in the current model's style.
     StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport, EditorArtwork& pictures);
-    ~StepView() override;
 
     // Switches the strip between the keyboard and the steps.
     void showSteps (bool show);
@@ -53,8 +51,8 @@ public:
         bool operator== (const Model& other) const noexcept;
     };
     Model currentModel() const;
-    // Reads the processor and repaints if anything shown changed (then returns true); the timer
-    // calls it.
+    // Reads the processor and repaints if anything shown changed (then returns true); the
+    // editor's timer calls it.
     bool refresh();
 
     void paint (juce::Graphics& g) override;
@@ -67,7 +65,6 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
 private:
-    void timerCallback() override { refresh(); }
     bool applyChange (int step, kr417::StepChange change, bool newAction);
     void report (const juce::String& text);
     // Copies a rectangle of the panel out of one strip of the sheet.

@@ -1,9 +1,11 @@
 #include "EditorFixture.h"
 
 #include "editor/HitAreas.h"
+#include "editor/PanelPace.h"
 #include "editor/PanelSizeSetting.h"
 #include "state/BoundedInput.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -184,6 +186,38 @@ TEST_F (PanelSizeFileTest, DamagedFileMeansOneHundredPercent)
     EXPECT_EQ (next.panelSize(), 100);
 }
 
+// A window forced to a size that is not one of the panel's (a tiling window manager, a
+// maximised window): the framework hands the editor the window's area, and the panel then shows
+// at the largest offered size that fits it, for this window only. At the size it already shows,
+// the panel leaves the window alone, so a window manager that insists meets no tug of war.
+TEST_F (PanelSizeFileTest, ForcedWindowSizeShowsTheLargestSizeThatFits)
+{
+    struct Case
+    {
+        int chosen, windowWidth, windowHeight, shown;
+    };
+    for (const auto& [chosen, windowWidth, windowHeight, shown] :
+         { Case { 100, 1250, 850, 150 }, Case { 200, 1000, 700, 125 }, Case { 150, 700, 500, 100 },
+           Case { 100, 2560, 1600, 200 }, Case { 125, 1300, 700, 125 }, Case { 150, 1212, 822, 150 } })
+    {
+        juce::Component window;
+        RecordingEditor forced (processor);
+        forced.setPanelSize (chosen);
+        window.addAndMakeVisible (forced);
+        const juce::Rectangle<float> area (0.0f, 0.0f, float (windowWidth), float (windowHeight));
+        forced.setBounds (forced.getLocalArea (&window, area).toNearestInt()); // what the window does
+        const float factor = float (shown) / 100.0f;
+        const auto what = juce::String (chosen) + " % in " + juce::String (windowWidth) + " x " + juce::String (windowHeight);
+        EXPECT_EQ (forced.getTransform(), juce::AffineTransform::scale (factor)) << what;
+        EXPECT_EQ (forced.panelSize(), shown) << what;
+        const auto panel = juce::Rectangle<int> (0, 0, juce::roundToInt (800 * factor), juce::roundToInt (540 * factor));
+        EXPECT_EQ (forced.getBoundsInParent(), shown != chosen ? panel : area.toNearestInt())
+            << what << (shown != chosen ? ": the window is asked to follow the panel" : ": the window keeps its size");
+        EXPECT_EQ (PanelSizeSetting::load (file), chosen) << what << ": the user's choice stays";
+        window.removeChildComponent (&forced);
+    }
+}
+
 // With the LFO's section off its LED stays dark, so an idle panel shows nothing new.
 class PanelDamageTest : public EditorTest
 {
@@ -203,6 +237,53 @@ TEST_F (PanelDamageTest, IdleTicksPaintNothing)
     for (int tick = 0; tick < 40; ++tick)
         editor.timerCallback();
     EXPECT_EQ (pixelsIn (editor.repainted), 0);
+}
+
+// A panel left alone looks for changes less often, and at once every tick again after one.
+TEST_F (PanelDamageTest, ResolvesToRestAndWakesOnAChange)
+{
+    for (int tick = 0; tick < PanelPace::busyTicksAfterChange; ++tick)
+        editor.timerCallback();
+    EXPECT_EQ (editor.getTimerInterval(), PanelPace::restingTicks * PanelPace::tickMs);
+    set ("vcf_freq", 2.0f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.getTimerInterval(), PanelPace::tickMs);
+}
+
+TEST (PanelPaceTest, BusyForASecondAfterAChangeThenRestsUntilTheNextBlink)
+{
+    PanelPace pace;
+    EXPECT_EQ (pace.next (true, 0), 1);
+    for (int tick = 1; tick < PanelPace::busyTicksAfterChange; ++tick)
+        EXPECT_EQ (pace.next (false, 0), 1) << tick;
+    EXPECT_EQ (pace.next (false, 0), PanelPace::restingTicks);
+    EXPECT_EQ (pace.elapsedTicks(), PanelPace::restingTicks);
+    EXPECT_EQ (pace.next (false, 2), 2) << "wakes for the blink";
+    EXPECT_EQ (pace.next (false, 9), PanelPace::restingTicks);
+    EXPECT_EQ (pace.next (true, 0), 1);
+}
+
+// A resting panel shows every blink of the LFO's LED: at 7.3 Hz a half period lasts about two
+// ticks, and looking only every resting period would swallow most blinks.
+TEST_F (EditorTest, RestingPanelShowsEveryBlink)
+{
+    setModel (2);
+    set ("sec_lfo", 1.0f);
+    set ("lfo_rate", 10.0f);
+    editor.timerCallback();
+    editor.repainted.clear();
+    int ticks = 0, looks = 0, blinks = 0;
+    while (ticks < 400)
+    {
+        ticks += editor.getTimerInterval() / PanelPace::tickMs;
+        ++looks;
+        editor.timerCallback();
+        blinks += editor.repainted.containsRectangle (rect (kr417::lfoLed)) ? 1 : 0;
+        editor.repainted.clear();
+    }
+    const double step = (10.0 * 0.7 + 0.3) / 30.0;
+    EXPECT_NEAR (blinks, std::floor ((1 + ticks) * step / 0.5), 1.0);
+    EXPECT_LT (looks, ticks) << "the panel rests between blinks";
 }
 
 // Everything that changes on the panel lies in what is painted again, and nothing else is.

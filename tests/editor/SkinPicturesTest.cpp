@@ -3,6 +3,7 @@
 #include "editor/KeyboardLayout.h"
 #include "editor/PanelGeometry.h"
 #include "editor/PanelModels.h"
+#include "editor/PackedPicture.h"
 #include "editor/SkinAssets.h"
 #include "editor/StepViewLayout.h"
 
@@ -243,5 +244,53 @@ TEST (SkinPictures, SectionButtonsArePressedOnlyInTheSectionLayers)
             EXPECT_EQ (differs, sectionHasButton (model, static_cast<int> (s))) << "model " << model << " section " << s;
         }
     }
+}
+
+// A picture with long runs of one colour (longer than one run can hold), rows of changing
+// pixels and see-through pixels, at an odd width.
+juce::Image runsAndGradients (juce::Image::PixelFormat format)
+{
+    juce::Image picture (format, 301, 250, true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colour (0xff203040));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 120.0f, juce::Colours::blue, 301.0f, 180.0f, false));
+    g.fillRect (0, 120, 301, 60);
+    g.setColour (juce::Colours::white.withAlpha (0.4f));
+    g.fillEllipse (40.5f, 30.5f, 90.0f, 70.0f);
+    if (format == juce::Image::ARGB)
+        picture.clear ({ 200, 0, 101, 100 }); // fully see-through
+    return picture;
+}
+
+TEST (PackedPictureTest, OpensAsThePictureItWasPackedFrom)
+{
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        const auto picture = runsAndGradients (format);
+        const auto packed = PackedPicture::pack (picture);
+        const auto opened = PackedPicture::unpack (packed.getData(), packed.getSize());
+        ASSERT_TRUE (opened.isValid());
+        EXPECT_EQ (opened.getFormat(), format);
+        ASSERT_EQ (opened.getBounds(), picture.getBounds());
+        int differing = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                differing += picture.getPixelAt (x, y) != opened.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << (format == juce::Image::RGB ? "RGB" : "ARGB");
+    }
+}
+
+TEST (PackedPictureTest, DamagedDataOpensAsNoPicture)
+{
+    const auto packed = PackedPicture::pack (runsAndGradients (juce::Image::ARGB));
+    const auto* bytes = static_cast<const char*> (packed.getData());
+    for (const size_t length : { size_t (0), size_t (3), size_t (12), size_t (13), packed.getSize() / 2 })
+        EXPECT_FALSE (PackedPicture::unpack (bytes, length).isValid()) << length << " bytes";
+    auto wrongSize = packed;
+    static_cast<char*> (wrongSize.getData())[5] = 0x7f; // a width of millions
+    EXPECT_FALSE (PackedPicture::unpack (wrongSize.getData(), wrongSize.getSize()).isValid());
+    auto wrongMagic = packed;
+    static_cast<char*> (wrongMagic.getData())[0] = 'P';
+    EXPECT_FALSE (PackedPicture::unpack (wrongMagic.getData(), wrongMagic.getSize()).isValid());
 }
 } // namespace

@@ -7,7 +7,8 @@
 # as edited, GRAB MIDI drags them out, and the saved state renders them. Each screenshot is
 # compared with the picture the editor paints for the state the gestures should have led to.
 # Then the panel at 200 %, the size the user's settings remember, on a large screen: the window
-# is twice as large and shows the panel exactly as the render tool paints it at --scale 2.
+# is twice as large and shows the panel exactly as the render tool paints it at --scale 2; forced
+# to another size, the window takes the largest panel size that fits.
 set -euo pipefail
 
 app="$1"
@@ -178,6 +179,14 @@ panel_width=1600 panel_height=1080
 start_app
 [ "$WIDTH" -ge 1600 ] && [ "$HEIGHT" -ge 1080 ] || fail "the window is ${WIDTH}x${HEIGHT}, too small for the panel at 200 %"
 panel_screenshot "$shots/scaled.png"
+# Forced to a size that is not one of the panel's, as a window manager may: the panel takes the
+# largest size that fits, 150 %, and the window follows it.
+chrome_width=$((WIDTH - 1600)) chrome_height=$((HEIGHT - 1080))
+xdotool windowsize "$window" $((1250 + chrome_width)) $((850 + chrome_height))
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = $((1200 + chrome_width)) ] && [ "$HEIGHT" = $((810 + chrome_height)) ] \
+    || fail "forced to $((1250 + chrome_width))x$((850 + chrome_height)), the window became ${WIDTH}x${HEIGHT}, not the panel at 150 %"
 quit_app
 "$render" --snapshot "$shots/scaled-expected.png" --scale 2 >/dev/null
 # The LFO LED blinks on its own clock: its square is left out of the comparison.
@@ -186,4 +195,4 @@ for shot in scaled scaled-expected; do
 done
 differing="$(region_difference "$shots/scaled-masked.png" "$shots/scaled-expected-masked.png" 0 0 1600 1080)"
 [ "$differing" = "0" ] || fail "the panel at 200 % differs from the --scale 2 snapshot in $differing pixels"
-echo "panel at 200 %: a ${WIDTH}x${HEIGHT} window showing the --scale 2 snapshot pixel for pixel"
+echo "panel at 200 %: the window showing the --scale 2 snapshot pixel for pixel; forced larger, it took the panel at 150 %"

@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 #include "PictureCanvas.h"
 #include "SkinPictures.h"
+#include "editor/PackedPicture.h"
 
 #include <array>
 #include <iostream>
@@ -8,7 +9,8 @@
 // kr417-skin-painter: paints the editor's skin pictures from the control tables, once
 // at 1x and once at 2x, and writes them as PNG files, which the build then embeds; with --icons,
 // the application's icon
-// at the desktop theme's sizes instead.
+// at the desktop theme's sizes instead; with --pack, the given PNGs in the form the editor
+// embeds (PackedPicture), each as NAME.pack in the folder.
 namespace
 {
 int fail (const juce::String& message)
@@ -24,15 +26,41 @@ bool writePng (const juce::Image& image, const juce::File& target)
         return false;
     return target.replaceWithData (encoded.getData(), encoded.getDataSize());
 }
+
+int packPictures (const juce::File& folder, const juce::StringArray& pictures)
+{
+    if (! folder.createDirectory())
+        return fail ("cannot create " + folder.getFullPathName().quoted());
+    for (const auto& path : pictures)
+    {
+        const auto source = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        const auto picture = juce::ImageFileFormat::loadFrom (source);
+        if (! picture.isValid())
+            return fail ("cannot read the picture " + source.getFullPathName().quoted());
+        const auto packed = PackedPicture::pack (picture);
+        const auto target = folder.getChildFile (source.getFileNameWithoutExtension() + ".pack");
+        if (! target.replaceWithData (packed.getData(), packed.getSize()))
+            return fail ("cannot write " + target.getFullPathName().quoted());
+    }
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    const juce::String usage = "usage: kr417-skin-painter [--icons] OUTPUT_FOLDER LABEL_FONT.ttf";
+    const juce::String usage = "usage: kr417-skin-painter [--icons] OUTPUT_FOLDER LABEL_FONT.ttf\n"
+                               "       kr417-skin-painter --pack OUTPUT_FOLDER PICTURE.png...";
     if (argc == 2 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
     {
         std::cout << usage << std::endl;
         return 0;
+    }
+    if (argc >= 4 && juce::String (argv[1]) == "--pack")
+    {
+        juce::StringArray pictures;
+        for (int i = 3; i < argc; ++i)
+            pictures.add (argv[i]);
+        return packPictures (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), pictures);
     }
     const bool icons = argc == 4 && juce::String (argv[1]) == "--icons";
     if (argc != 3 && ! icons)
