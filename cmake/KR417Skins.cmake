@@ -57,15 +57,7 @@ list(TRANSFORM KR417_SKIN_FILES REPLACE "\\.png$" "@2x.png" OUTPUT_VARIABLE KR41
 list(APPEND KR417_SKIN_FILES ${KR417_SHARP_SKIN_FILES})
 list(TRANSFORM KR417_SKIN_FILES PREPEND "${KR417_SKIN_DIR}/" OUTPUT_VARIABLE KR417_SKIN_PATHS)
 
-# juce_add_binary_data wants its inputs to exist when configuring; the painter replaces these
-# placeholders on the first build.
 file(MAKE_DIRECTORY "${KR417_SKIN_DIR}")
-foreach(picture IN LISTS KR417_SKIN_PATHS)
-    if(NOT EXISTS "${picture}")
-        file(TOUCH "${picture}")
-    endif()
-endforeach()
-
 add_custom_command(OUTPUT ${KR417_SKIN_PATHS}
     COMMAND ${KR417_PAINTER} "${KR417_SKIN_DIR}" "${KR417_LABEL_FONT}"
     DEPENDS ${KR417_PAINTER}
@@ -76,6 +68,8 @@ add_custom_command(OUTPUT ${KR417_SKIN_PATHS}
 set(KR417_PACKED_SKIN_DIR "${CMAKE_BINARY_DIR}/skins-packed")
 list(TRANSFORM KR417_SKIN_FILES REPLACE "\\.png$" ".pack" OUTPUT_VARIABLE KR417_PACKED_SKIN_FILES)
 list(TRANSFORM KR417_PACKED_SKIN_FILES PREPEND "${KR417_PACKED_SKIN_DIR}/" OUTPUT_VARIABLE KR417_PACKED_SKIN_PATHS)
+# juce_add_binary_data wants its inputs to exist when configuring; the packing replaces these
+# placeholders on the first build.
 file(MAKE_DIRECTORY "${KR417_PACKED_SKIN_DIR}")
 foreach(picture IN LISTS KR417_PACKED_SKIN_PATHS)
     if(NOT EXISTS "${picture}")

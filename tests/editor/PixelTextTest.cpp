@@ -21,6 +21,17 @@ protected:
         return image;
     }
 
+    // The smallest rectangle holding every text (white) pixel.
+    static juce::Rectangle<int> litBounds (const juce::Image& image)
+    {
+        juce::Rectangle<int> lit;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getARGB() == white)
+                    lit = lit.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : lit.getUnion ({ x, y, 1, 1 });
+        return lit;
+    }
+
     static int countPixels (const juce::Image& image, juce::uint32 argb)
     {
         int count = 0;
@@ -67,29 +78,13 @@ TEST_F (PixelTextTest, TheSameTextInAnotherColourPlaceOrBoxIsDrawnAsAsked)
     draw (editor.lcdFont, 20.0f, "C#", 60, 20);
     EXPECT_GT (countPixels (draw (editor.lcdFont, 20.0f, "C#", 60, 20, red), red.getARGB()), 10) << "colour";
 
-    const auto firstLitColumn = [] (const juce::Image& image)
-    {
-        for (int x = 0; x < image.getWidth(); ++x)
-            for (int y = 0; y < image.getHeight(); ++y)
-                if (image.getPixelAt (x, y).getARGB() == white)
-                    return x;
-        return -1;
-    };
-    const int centred = firstLitColumn (draw (editor.lcdFont, 20.0f, "C#", 60, 20));
-    const int left = firstLitColumn (draw (editor.lcdFont, 20.0f, "C#", 60, 20, juce::Colours::white,
-                                          juce::Justification::centredLeft));
+    const int centred = litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 20)).getX();
+    const int left = litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 20, juce::Colours::white,
+                                      juce::Justification::centredLeft)).getX();
     EXPECT_LT (left, centred) << "justification";
 
-    const auto firstLitRow = [] (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getARGB() == white)
-                    return y;
-        return -1;
-    };
-    EXPECT_GT (firstLitRow (draw (editor.lcdFont, 20.0f, "C#", 60, 40)),
-               firstLitRow (draw (editor.lcdFont, 20.0f, "C#", 60, 20)) + 5) << "box height: centred lower";
+    EXPECT_GT (litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 40)).getY(),
+               litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 20)).getY() + 5) << "box height: centred lower";
 }
 
 TEST_F (PixelTextTest, TheThreeHundredAndSecondNewTextEmptiesTheCacheFirst)
