@@ -5,8 +5,38 @@
 
 #include <EditorAssets.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 namespace
 {
+// A typeface keeps its own copy of the font file, and the LCD's font is 4.4 MB: copying it and
+// touching its fresh pages cost an editor's opening about 11 ms. One copy serves every editor
+// of the process until the framework shuts down.
+class EmbeddedTypefaces : private juce::DeletedAtShutdown
+{
+public:
+    ~EmbeddedTypefaces() override { clearSingletonInstance(); }
+
+    juce::Typeface::Ptr get (const char* fileName, std::function<juce::Typeface::Ptr()> load)
+    {
+        const juce::ScopedLock hold (lock);
+        auto& typeface = typefaces[fileName];
+        if (typeface == nullptr)
+            typeface = load();
+        return typeface;
+    }
+
+    JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
+
+private:
+    juce::CriticalSection lock;
+    std::map<std::string, juce::Typeface::Ptr> typefaces;
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
+
 const juce::Identifier densityProperty { "kr417Density" };
 
 // The resource compiler names each file by its name with every character outside letters,
@@ -49,10 +79,12 @@ int pictureDensity (const juce::Image& picture)
 
 juce::Typeface::Ptr embeddedTypeface (const char* fileName)
 {
-    int size = 0;
-    const auto* data = kr417_assets::getNamedResource (resourceName (fileName).toRawUTF8(), size);
-    if (data == nullptr || size <= 0)
-        return nullptr;
-    return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    return EmbeddedTypefaces::getInstance()->get (fileName, [fileName]() -> juce::Typeface::Ptr {
+        int size = 0;
+        const auto* data = kr417_assets::getNamedResource (resourceName (fileName).toRawUTF8(), size);
+        if (data == nullptr || size <= 0)
+            return nullptr;
+        return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    });
 }
 } // namespace kr417

@@ -84,10 +84,15 @@ juce::Image unpack (const void* data, size_t size)
         return {};
     const auto step = static_cast<size_t> (pixelBytes);
 
+    // The runs are read as they inflate, straight into the picture: an inflated copy of them
+    // would be fresh memory as large as a tenth of the picture, and touching fresh pages is most
+    // of what an opening costs.
     juce::MemoryInputStream deflated (static_cast<const char*> (data) + headerBytes, size - headerBytes, false);
-    juce::GZIPDecompressorInputStream inflated (deflated);
-    juce::MemoryBlock runs;
-    inflated.readIntoMemoryBlock (runs);
+    juce::GZIPDecompressorInputStream inflating (deflated);
+    juce::BufferedInputStream inflated (inflating, 1 << 15);
+    const auto readExactly = [&inflated] (void* target, size_t bytes) {
+        return inflated.read (target, static_cast<int> (bytes)) == static_cast<int> (bytes);
+    };
 
     // Pixels land in image order; rows are written out one by one as they fill.
     // A picture with alpha starts clear, so its see-through runs need no writing: the pages of a
@@ -96,21 +101,22 @@ juce::Image unpack (const void* data, size_t size)
     juce::Image image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, withAlpha);
     constexpr juce::uint8 clear[4] {};
     const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
-    const auto* in = static_cast<const juce::uint8*> (runs.getData());
-    const auto* end = in + runs.getSize();
     const size_t total = static_cast<size_t> (width) * static_cast<size_t> (height);
     size_t done = 0;
     while (done < total)
     {
-        if (end - in < 2)
+        juce::uint8 runHeader[2];
+        if (! readExactly (runHeader, sizeof (runHeader)))
             return {};
-        const auto header16 = static_cast<std::uint16_t> (in[0] | (in[1] << 8));
-        in += 2;
+        const auto header16 = static_cast<std::uint16_t> (runHeader[0] | (runHeader[1] << 8));
         const bool repeated = (header16 & repeatFlag) != 0;
         const size_t count = static_cast<size_t> (header16) & longestRun;
-        if (count == 0 || count > total - done || end - in < static_cast<std::ptrdiff_t> (repeated ? step : step * count))
+        if (count == 0 || count > total - done)
             return {};
-        const bool seeThrough = repeated && withAlpha && std::memcmp (in, clear, step) == 0;
+        juce::uint8 pixel[4];
+        if (repeated && ! readExactly (pixel, step))
+            return {};
+        const bool seeThrough = repeated && withAlpha && std::memcmp (pixel, clear, step) == 0;
         for (size_t k = seeThrough ? count : 0; k < count;)
         {
             const int x = static_cast<int> ((done + k) % static_cast<size_t> (width));
@@ -120,7 +126,7 @@ juce::Image unpack (const void* data, size_t size)
             if (repeated)
             {
                 // one pixel, then the filled part copied onto the rest, doubling each time
-                std::memcpy (row, in, step);
+                std::memcpy (row, pixel, step);
                 for (size_t filled = step, bytes = step * span; filled < bytes;)
                 {
                     const auto copied = std::min (filled, bytes - filled);
@@ -128,11 +134,10 @@ juce::Image unpack (const void* data, size_t size)
                     filled += copied;
                 }
             }
-            else
-                std::memcpy (row, in + step * k, step * span);
+            else if (! readExactly (row, step * span))
+                return {};
             k += span;
         }
-        in += repeated ? step : step * count;
         done += count;
     }
     return image;
