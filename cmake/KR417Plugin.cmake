@@ -83,6 +83,7 @@ set(KR417_SOURCES
     source/editor/KR417EditorSequencer.cpp
     source/editor/KR417EditorPresets.cpp
     source/editor/KR417EditorView.cpp
+    source/editor/DisplayTicks.cpp
     source/editor/PanelDamage.cpp
     source/editor/PackedPicture.cpp
     source/editor/PanelSizeSetting.cpp

@@ -40,7 +40,7 @@ TransportBar::TransportBar (InternalClock& clockToDrive, std::function<void()> t
 
     position.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (position);
-    timerCallback();
+    ticks.lookNow();
 }
 
 void TransportBar::togglePlay()
@@ -49,7 +49,7 @@ void TransportBar::togglePlay()
         clock.stop();
     else
         clock.start();
-    timerCallback();
+    ticks.lookNow();
 }
 
 void TransportBar::tapAt (double seconds)
@@ -75,13 +75,12 @@ void TransportBar::paint (juce::Graphics& g)
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).darker (0.3f));
 }
 
-void TransportBar::timerCallback()
+int TransportBar::follow()
 {
     const bool running = clock.isRunning();
     playButton.setButtonText (running ? "STOP" : "PLAY");
     position.setText (running ? positionText (clock.playedQuarterNotes()) : juce::String(), juce::dontSendNotification);
     if (! tempo.isMouseButtonDown() && std::abs (tempo.getValue() - clock.getTempo()) > 1.0e-9)
         tempo.setValue (clock.getTempo(), juce::dontSendNotification);
-    if (const int hz = running ? playingHz : stoppedHz; getTimerInterval() != 1000 / hz)
-        startTimerHz (hz);
+    return 1000 / (running ? playingHz : stoppedHz);
 }

@@ -2,6 +2,7 @@
 
 #include "app/InternalClock.h"
 #include "app/TapTempo.h"
+#include "editor/DisplayTicks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +11,7 @@
 // The standalone window's transport, above the instrument's panel: play and stop, the tempo as a
 // number to type, drag or tap, and the bar and beat while the clock plays. It drives the same
 // clock as the Options menu's items.
-class TransportBar : public juce::Component, private juce::Timer
+class TransportBar : public juce::Component
 {
 public:
     static constexpr int height = 30;
@@ -26,7 +27,9 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    void timerCallback() override; // follows changes made elsewhere (the menu, a reset)
+    // Follows changes made elsewhere (the menu, a reset); returns the milliseconds until the
+    // next look.
+    int follow();
 
     InternalClock& clock;
     std::function<void()> onTempoChosen;
@@ -34,4 +37,5 @@ private:
     juce::TextButton playButton, tapButton { "TAP" };
     juce::Slider tempo { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
     juce::Label position;
+    DisplayTicks ticks { *this, 1000 / stoppedHz, [this] { return follow(); } };
 };

@@ -43,7 +43,6 @@ KR417Editor::KR417Editor (KR417Processor& processorToShow)
     applyScale();
     // The pictures are decoded by the first paint, in the set the size it paints at needs: a
     // host that sets its factor after making the editor costs no decoding of the other set.
-    startTimer (PanelPace::tickMs);
 }
 
 void KR417Editor::setScaleFactor (float hostFactor)
@@ -161,7 +160,7 @@ juce::String KR417Editor::faderLabel (int fader) const
 
 const SkinSet& KR417Editor::currentSkin() { return artwork.skinFor (currentModel()); }
 
-void KR417Editor::timerCallback()
+int KR417Editor::lookForChanges()
 {
     // A message shown since the last tick (a loaded preset's name) is not covered by the model's.
     const bool freshMessage = lcdMessageTicks == lcdMessageLifetime;
@@ -197,8 +196,7 @@ void KR417Editor::timerCallback()
                       changed = changed || area.x != led.x || area.y != led.y || area.width != led.width || area.height != led.height;
                   });
     changed = stepView.refresh() || changed;
-    if (const int ticks = pace.next (changed, ticksToLfoBlink()); getTimerInterval() != ticks * PanelPace::tickMs)
-        startTimer (ticks * PanelPace::tickMs);
+    return pace.next (changed, ticksToLfoBlink()) * PanelPace::tickMs;
 }
 
 double KR417Editor::lfoLedStep() const { return (double (getParameterValue ("lfo_rate")) * 0.7 + 0.3) / 30.0; }

@@ -5,6 +5,7 @@
 #include "editor/PanelScale.h"
 #include "editor/PanelView.h"
 #include "editor/ComputerKeyboard.h"
+#include "editor/DisplayTicks.h"
 #include "editor/ControlReadout.h"
 #include "editor/FineControl.h"
 #include "editor/PixelRect.h"
@@ -21,14 +22,13 @@
 class KR417Processor;
 
 // The instrument's face: an 800 x 540 component that paints every control by copying rectangles
-// out of its skin pictures. It never listens for parameter changes; a timer (33 ms, slower when
-// the panel has been left alone: see PanelPace) compares what the panel and its step view show
+// out of its skin pictures. It never listens for parameter changes; a look every 33 ms (slower
+// when the panel has been left alone: see PanelPace), timed by the window's frames, compares what the panel and its step view show
 // with what they showed and repaints what changed, so the picture follows automation, preset
 // loads and the sounding voices within a tick or a few. The whole panel, children included, is
 // shown larger by a transform (100 % to 200 %, times the host's factor): painting and the mouse
 // keep working in the layout's own pixels.
 class KR417Editor : public juce::AudioProcessorEditor,
-                    public juce::Timer,
                     public juce::DragAndDropContainer
 {
 public:
@@ -40,7 +40,9 @@ public:
     ~KR417Editor() override;
 
     void paint (juce::Graphics& g) override;
-    void timerCallback() override;
+    // One look: compares what the panel shows with what it painted and repaints what changed.
+    // Returns the milliseconds until the next look.
+    int lookForChanges();
     // A window forced to a size of its own (by a window manager or a host) hands it to the editor:
     // the panel then shows at the largest offered size that fits, and the window is asked to follow.
     void resized() override;
@@ -180,6 +182,8 @@ private:
     ControlReadout readout;
     FineControl fineControl;
     ComputerKeyboard computerKeyboard;
+    // last, so that no look comes to a panel half made or half gone
+    DisplayTicks ticks { *this, PanelPace::tickMs, [this] { return lookForChanges(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Editor)
 };

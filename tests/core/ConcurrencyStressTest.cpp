@@ -545,7 +545,7 @@ private:
             }
             case Action::paintEditor:
             {
-                editor->timerCallback();
+                editor->lookForChanges();
                 juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
                 juce::Graphics g (image);
                 editor->paint (g);

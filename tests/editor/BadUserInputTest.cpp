@@ -89,7 +89,7 @@ public:
         juce::AudioBuffer<float> buffer (2, 64);
         processor.processBlock (buffer, midi);
         processor.loadPendingProgram();
-        editor.timerCallback();
+        editor.lookForChanges();
     }
 
     void dragGrabMidi()

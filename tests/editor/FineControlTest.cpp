@@ -133,9 +133,9 @@ TEST_F (EditorTest, PressWithoutMovingOrRestingThePointerShowsTheValue)
     editor.lcdMessageTicks = 0;
     mouse.move (freqX, 200);
     for (int tick = 1; tick < ControlReadout::restTicks; ++tick)
-        editor.timerCallback();
+        editor.lookForChanges();
     EXPECT_EQ (editor.lcdMessageTicks, 0) << "not yet";
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_EQ (editor.lcdMessage, "FREQ  " + processor.parameters.getParameter ("vcf_freq")->getCurrentValueAsText());
     EXPECT_GT (editor.lcdMessageTicks, 0);
 }
@@ -157,13 +157,13 @@ TEST_P (LegendTest, ALegendClickSelectsItsModelAndTheLcdNamesIt)
 {
     const auto& c = GetParam();
     setModel (c.model == 0 ? 2 : 0);
-    editor.timerCallback();
+    editor.lookForChanges();
     Gestures gestures (processor.parameters.getParameter ("model"));
     mouse.click (c.x, c.y);
     EXPECT_EQ (editor.currentModel(), c.model);
     EXPECT_EQ (gestures.begun, 1);
     EXPECT_EQ (gestures.ended, 1);
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_EQ (editor.lcdMessage, c.message);
 }
 

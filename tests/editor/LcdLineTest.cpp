@@ -7,7 +7,7 @@ namespace
 void tick (KR417Editor& editor, int times)
 {
     for (int i = 0; i < times; ++i)
-        editor.timerCallback();
+        editor.lookForChanges();
 }
 
 juce::Image lcdOf (KR417Editor& editor)
@@ -76,12 +76,12 @@ TEST_F (ProgramChangeTest, OpenEditorShowsTheProgramAtItsNextTick)
     ASSERT_EQ (processor.programChangeName, "303 Blopper");
     EXPECT_EQ (editor.presetName, "303 Subtle Acc");
 
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_EQ (editor.presetName, "303 Blopper");
     EXPECT_EQ (editor.lcdMessage, "PC  303 BLOPPER");
     EXPECT_EQ (editor.lcdMessageTicks, KR417Editor::lcdMessageLifetime);
 
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_EQ (editor.lcdMessageTicks, KR417Editor::lcdMessageLifetime - 1) << "the same change is shown once";
 }
 
@@ -89,7 +89,7 @@ TEST_F (ProgramChangeTest, EditorOpenedAfterTheChangeAdoptsIt)
 {
     loadProgram (11);
     KR417Editor editor (processor);
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_EQ (editor.presetName, processor.programChangeName);
     EXPECT_EQ (editor.lcdMessage, "PC  " + processor.programChangeName.toUpperCase());
 }
@@ -112,18 +112,18 @@ TEST_F (ProgramChangeTest, AStateRestoredByTheHostIsNamedSo)
         processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
         if (! openedBefore)
             editor = std::make_unique<KR417Editor> (processor);
-        editor->timerCallback();
+        editor->lookForChanges();
         EXPECT_EQ (editor->presetName, "HOST STATE");
         editor->lcdMessageTicks = 0;
-        editor->timerCallback();
+        editor->lookForChanges();
         EXPECT_EQ (editor->presetName, "HOST STATE");
     }
 
     // A program change after the restore names its preset again.
     KR417Editor editor (processor);
-    editor.timerCallback();
+    editor.lookForChanges();
     loadProgram (4);
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_EQ (editor.presetName, "303 Blopper");
 }
 } // namespace

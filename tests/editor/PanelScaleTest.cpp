@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "editor/DisplayTicks.h"
 #include "editor/HitAreas.h"
 #include "editor/PanelPace.h"
 #include "editor/PanelSizeSetting.h"
@@ -226,7 +227,7 @@ protected:
     {
         setModel (2);
         set ("sec_lfo", 0.0f);
-        editor.timerCallback(); // the first tick paints the whole panel
+        editor.lookForChanges(); // the first tick paints the whole panel
         EXPECT_EQ (pixelsIn (editor.repainted), 800 * 540);
         editor.repainted.clear();
     }
@@ -235,19 +236,35 @@ protected:
 TEST_F (PanelDamageTest, IdleTicksPaintNothing)
 {
     for (int tick = 0; tick < 40; ++tick)
-        editor.timerCallback();
+        editor.lookForChanges();
     EXPECT_EQ (pixelsIn (editor.repainted), 0);
 }
 
 // A panel left alone looks for changes less often, and at once every tick again after one.
 TEST_F (PanelDamageTest, ResolvesToRestAndWakesOnAChange)
 {
+    int nextLookMs = 0;
     for (int tick = 0; tick < PanelPace::busyTicksAfterChange; ++tick)
-        editor.timerCallback();
-    EXPECT_EQ (editor.getTimerInterval(), PanelPace::restingTicks * PanelPace::tickMs);
+        nextLookMs = editor.lookForChanges();
+    EXPECT_EQ (nextLookMs, PanelPace::restingTicks * PanelPace::tickMs);
     set ("vcf_freq", 2.0f);
-    editor.timerCallback();
-    EXPECT_EQ (editor.getTimerInterval(), PanelPace::tickMs);
+    EXPECT_EQ (editor.lookForChanges(), PanelPace::tickMs);
+}
+
+// Off screen (made, not yet in a window) the looks come from a timer of their own, at the pace
+// each look asks for.
+TEST (DisplayTicksTest, WithoutAWindowATimerLooksAtTheAskedPace)
+{
+    juce::Component panel;
+    int looks = 0;
+    DisplayTicks ticks (panel, 33, [&looks] { return ++looks == 1 ? 132 : 0; });
+    EXPECT_FALSE (ticks.ridesFrames());
+    EXPECT_EQ (ticks.intervalMs(), 33);
+    ticks.lookNow();
+    EXPECT_EQ (ticks.intervalMs(), 132);
+    ticks.lookNow();
+    EXPECT_EQ (ticks.intervalMs(), 1) << "a look never asks for a busy loop";
+    EXPECT_EQ (looks, 2);
 }
 
 TEST (PanelPaceTest, BusyForASecondAfterAChangeThenRestsUntilTheNextBlink)
@@ -270,14 +287,14 @@ TEST_F (EditorTest, RestingPanelShowsEveryBlink)
     setModel (2);
     set ("sec_lfo", 1.0f);
     set ("lfo_rate", 10.0f);
-    editor.timerCallback();
+    int nextLookMs = editor.lookForChanges();
     editor.repainted.clear();
     int ticks = 0, looks = 0, blinks = 0;
     while (ticks < 400)
     {
-        ticks += editor.getTimerInterval() / PanelPace::tickMs;
+        ticks += nextLookMs / PanelPace::tickMs;
         ++looks;
-        editor.timerCallback();
+        nextLookMs = editor.lookForChanges();
         blinks += editor.repainted.containsRectangle (rect (kr417::lfoLed)) ? 1 : 0;
         editor.repainted.clear();
     }
@@ -290,11 +307,11 @@ TEST_F (EditorTest, RestingPanelShowsEveryBlink)
 TEST_F (PanelDamageTest, MovedFaderRepaintsItsColumnAndTheLcd)
 {
     set ("vcf_freq", 2.0f);
-    editor.timerCallback();
+    editor.lookForChanges();
     editor.repainted.clear();
     const auto before = paint();
     mouse.press (439, 189);
-    editor.timerCallback();
+    editor.lookForChanges();
     const auto after = paint();
     mouse.release();
 
@@ -313,7 +330,7 @@ TEST_F (PanelDamageTest, HeldKeyRepaintsTheKeyAndItsLed)
 {
     const auto before = paint();
     mouse.press (84, 505);
-    editor.timerCallback();
+    editor.lookForChanges();
     const auto after = paint();
     mouse.release();
     const auto& keys = kr417::keyboardFor (true);

@@ -8,8 +8,6 @@ TEST_F (EditorTest, StartsWithTheInitialState)
 {
     EXPECT_EQ (editor.getWidth(), 800);
     EXPECT_EQ (editor.getHeight(), 540);
-    EXPECT_TRUE (editor.isTimerRunning());
-    EXPECT_EQ (editor.getTimerInterval(), 33);
     EXPECT_EQ (editor.getNumChildComponents(), 1); // the step view, showing the keyboard strip
     for (const int member : { editor.hoveredFader, editor.hoveredSwitch, editor.draggedFader, editor.draggedKnob,
                               editor.draggedSwitch, editor.pressedButton, editor.pressedKey })
@@ -96,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (EditorTest, LfoLedBlinksWithTheRate)
 {
     set ("lfo_rate", 10.0f);
-    editor.timerCallback();
+    editor.lookForChanges();
     EXPECT_NEAR (editor.lfoLedPhase, (10.0 * 0.7 + 0.3) / 30.0, 1.0e-6);
     for (int i = 0; i < 10; ++i)
-        editor.timerCallback();
+        editor.lookForChanges();
     EXPECT_GE (editor.lfoLedPhase, 0.0f);
     EXPECT_LE (editor.lfoLedPhase, 1.0f);
     EXPECT_NEAR (editor.lfoLedPhase, 11.0 * 7.3 / 30.0 - 2.0, 1.0e-5);

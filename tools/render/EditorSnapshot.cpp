@@ -14,7 +14,7 @@ juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String&
     for (auto* child : editor.getChildren())
         if (auto* steps = dynamic_cast<StepView*> (child))
             steps->showSteps (showSteps);
-    editor.timerCallback();
+    editor.lookForChanges();
     const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 
     auto stream = file.createStream();
