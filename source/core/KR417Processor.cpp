@@ -35,7 +35,6 @@ KR417Processor::KR417Processor()
     addListener (&history);
     PresetLibrary::installFactoryPresets (PresetLibrary::presetFolder());
     PresetLibrary::loadDefaultPreset (*this);
-    startTimer (pendingProgramPollMs);
 }
 
 KR417Processor::~KR417Processor()
@@ -69,9 +68,17 @@ void KR417Processor::prepareToPlay (double newSampleRate, int)
     // The LV2 wrapper prepares the processor once, as soon as it listens for parameter changes.
     if (wrapperType == wrapperType_LV2)
         announceParameterValues (*this);
+
+    // A MIDI program change comes only with the blocks: between here and releaseResources the
+    // message thread looks for one, and a processor with no audio running wakes nobody up.
+    startTimer (pendingProgramPollMs);
 }
 
-void KR417Processor::releaseResources() {}
+void KR417Processor::releaseResources()
+{
+    stopTimer();
+    triggerAsyncUpdate(); // loads what the last blocks brought
+}
 
 double KR417Processor::getTailLengthSeconds() const { return 0.5; }
 bool KR417Processor::acceptsMidi() const { return true; }

@@ -148,3 +148,29 @@ TEST (ProgramSlots, AnUnreadableFileStillNamesTheProgramButChangesNoSound)
     EXPECT_EQ (processor.programChangeCount, 1);
     EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false));
 }
+
+// Nobody calls loadPendingProgram here: while the processor is prepared the message thread looks
+// for a program change on its own, and one the last blocks brought still loads after the host
+// releases the processor.
+TEST (ProgramSlots, TheMessageThreadLoadsAMidiProgramChangeWhilePlayingAndAfter)
+{
+    TemporaryHome home;
+    KR417Processor processor;
+    const auto play = [&processor] (int program) {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+        processor.processBlock (buffer, midi);
+    };
+    const auto loadedWithin2s = [&processor] (int program) {
+        for (int waited = 0; waited < 2000 && processor.getCurrentProgram() != program; waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return processor.getCurrentProgram() == program;
+    };
+    processor.prepareToPlay (48000.0, 32);
+    play (3);
+    EXPECT_TRUE (loadedWithin2s (3)) << "while playing";
+    play (5);
+    processor.releaseResources();
+    EXPECT_TRUE (loadedWithin2s (5)) << "after the release";
+}
