@@ -26,15 +26,27 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour back
 juce::BorderSize<int> StandaloneWindow::getContentComponentBorder()
 {
     auto border = juce::StandaloneFilterWindow::getContentComponentBorder();
-    border.setTop (border.getTop() + TransportBar::height);
+    border.setTop (border.getTop() + transportBarHeight());
     return border;
 }
 
+// The bar is laid out at the panel's 100 % and shown at the panel's size, like the panel itself,
+// to whole pixels: at 125 % its 37.5 would leave a seam above the panel.
 void StandaloneWindow::resized()
 {
     juce::StandaloneFilterWindow::resized();
     const auto border = juce::StandaloneFilterWindow::getContentComponentBorder();
-    transport.setBounds (border.getLeft(), border.getTop(), getWidth() - border.getLeftAndRight(), TransportBar::height);
+    const float scale = float (transportBarHeight()) / float (TransportBar::height);
+    // placed by the transform, so that its scaled top sits on the title bar's pixel exactly
+    transport.setBounds (0, 0, juce::roundToInt (float (getWidth() - border.getLeftAndRight()) / scale), TransportBar::height);
+    transport.setTransform (juce::AffineTransform::scale (scale).translated (float (border.getLeft()), float (border.getTop())));
+}
+
+int StandaloneWindow::transportBarHeight() const
+{
+    const auto* editor = shownEditor();
+    const float panelScale = editor != nullptr ? juce::jmax (1.0f, editor->getTransform().mat00) : 1.0f; // a plain scale
+    return juce::roundToInt (float (TransportBar::height) * panelScale);
 }
 
 bool StandaloneWindow::keyPressed (const juce::KeyPress& key)

@@ -51,6 +51,7 @@ private:
     void attachClock();
     void rememberTempo();
     KR417Editor* shownEditor() const;
+    int transportBarHeight() const; // at the shown panel's size
 
     InternalClock clock;
     std::unique_ptr<juce::FileChooser> stateChooser;

@@ -26,6 +26,7 @@ keyboard="60 450 700 75"
 steps="60 449 680 81"      # the step view's strip
 
 start_app
+chrome_height_at_100=$((HEIGHT - 540))
 
 # FREQ: pressed at 5.0, dragged up 20 pixels to 7.5, the button still held.
 press_and_drag 439 209 439 189
@@ -178,15 +179,18 @@ printf 'panelSize=200\n' >"$size_file"
 panel_width=1600 panel_height=1080
 start_app
 [ "$WIDTH" -ge 1600 ] && [ "$HEIGHT" -ge 1080 ] || fail "the window is ${WIDTH}x${HEIGHT}, too small for the panel at 200 %"
+# The transport bar (30 px at 100 %) shows at the panel's size; the window's title bar does not.
+bar_growth=$((HEIGHT - 1080 - chrome_height_at_100))
+[ "$bar_growth" = 30 ] || fail "at 200 % the transport bar grew by $bar_growth px, not 30"
 panel_screenshot "$shots/scaled.png"
 # Forced to a size that is not one of the panel's, as a window manager may: the panel takes the
-# largest size that fits, 150 %, and the window follows it.
-chrome_width=$((WIDTH - 1600)) chrome_height=$((HEIGHT - 1080))
-xdotool windowsize "$window" $((1250 + chrome_width)) $((850 + chrome_height))
+# largest size that fits, 150 %, and the window follows it, its transport bar at 45 px.
+chrome_width=$((WIDTH - 1600)) title_height=$((HEIGHT - 1080 - 60))
+xdotool windowsize "$window" $((1250 + chrome_width)) $((850 + title_height + 60))
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = $((1200 + chrome_width)) ] && [ "$HEIGHT" = $((810 + chrome_height)) ] \
-    || fail "forced to $((1250 + chrome_width))x$((850 + chrome_height)), the window became ${WIDTH}x${HEIGHT}, not the panel at 150 %"
+[ "$WIDTH" = $((1200 + chrome_width)) ] && [ "$HEIGHT" = $((810 + title_height + 45)) ] \
+    || fail "forced to $((1250 + chrome_width))x$((850 + title_height + 60)), the window became ${WIDTH}x${HEIGHT}, not the panel at 150 %"
 quit_app
 "$render" --snapshot "$shots/scaled-expected.png" --scale 2 >/dev/null
 # The LFO LED blinks on its own clock: its square is left out of the comparison.
@@ -195,4 +199,5 @@ for shot in scaled scaled-expected; do
 done
 differing="$(region_difference "$shots/scaled-masked.png" "$shots/scaled-expected-masked.png" 0 0 1600 1080)"
 [ "$differing" = "0" ] || fail "the panel at 200 % differs from the --scale 2 snapshot in $differing pixels"
-echo "panel at 200 %: the window showing the --scale 2 snapshot pixel for pixel; forced larger, it took the panel at 150 %"
+echo "panel at 200 %: the window showing the --scale 2 snapshot pixel for pixel and the transport bar at 200 %;"
+echo "forced larger, it took the panel at 150 %"
