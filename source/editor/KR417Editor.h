@@ -23,9 +23,9 @@ class KR417Processor;
 
 // The instrument's face: an 800 x 540 component that paints every control by copying rectangles
 // out of its skin pictures. It never listens for parameter changes; a look every 33 ms (slower
-// when the panel has been left alone: see PanelPace), timed by the window's frames, compares what the panel and its step view show
-// with what they showed and repaints what changed, so the picture follows automation, preset
-// loads and the sounding voices within a tick or a few. The whole panel, children included, is
+// when the panel has been left alone: see PanelPace), timed by the window's frames, compares
+// what the panel and its step view show with what they showed and repaints what changed, so the
+// picture follows automation, preset loads and the sounding voices within a tick or a few. The whole panel, children included, is
 // shown larger by a transform (100 % to 200 %, times the host's factor): painting and the mouse
 // keep working in the layout's own pixels.
 class KR417Editor : public juce::AudioProcessorEditor,
