@@ -6,8 +6,6 @@
 #include "editor/PanelGeometry.h"
 #include "editor/PanelModels.h"
 
-#include <cmath>
-
 namespace
 {
 juce::Font fontOn (const juce::Typeface::Ptr& typeface, float height)
@@ -182,10 +180,8 @@ int KR417Editor::lookForChanges()
         showLcdMessage ("PC  " + presetName.toUpperCase());
     }
 
-    // A display approximation of the LFO, not tied to the audio: about 0.3 Hz to 7.3 Hz.
-    double phase = double (lfoLedPhase) + lfoLedStep() * pace.elapsedTicks();
-    phase -= std::floor (phase);
-    lfoLedPhase = float (phase);
+    const float lfoRate = getParameterValue ("lfo_rate");
+    lfoLed.advance (lfoRate, pace.elapsedTicks());
 
     bool changed = lcdMessageTicks > 0 || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
     damage.check (describePanel(),
@@ -196,15 +192,6 @@ int KR417Editor::lookForChanges()
                       changed = changed || area.x != led.x || area.y != led.y || area.width != led.width || area.height != led.height;
                   });
     changed = stepView.refresh() || changed;
-    return pace.next (changed, ticksToLfoBlink()) * PanelPace::tickMs;
-}
-
-double KR417Editor::lfoLedStep() const { return (double (getParameterValue ("lfo_rate")) * 0.7 + 0.3) / 30.0; }
-
-int KR417Editor::ticksToLfoBlink() const
-{
-    if (sectionsAvailable() && ! isOn ("sec_lfo"))
-        return 0;
-    const double toBlink = (lfoLedPhase < 0.5f ? 0.5 : 1.0) - double (lfoLedPhase);
-    return juce::jmax (1, static_cast<int> (std::ceil (toBlink / lfoLedStep())));
+    const bool lfoLedShown = ! sectionsAvailable() || isOn ("sec_lfo");
+    return pace.next (changed, lfoLedShown ? lfoLed.ticksToChange (lfoRate) : 0) * PanelPace::tickMs;
 }

@@ -8,6 +8,7 @@
 #include "editor/DisplayTicks.h"
 #include "editor/ControlReadout.h"
 #include "editor/FineControl.h"
+#include "editor/LfoLedBlink.h"
 #include "editor/PixelRect.h"
 #include "editor/PixelText.h"
 #include "editor/SkinSet.h"
@@ -115,7 +116,7 @@ public:
     bool pressedKeyIsBlack = false;
     juce::String lcdMessage;
     int lcdMessageTicks = 0;
-    float lfoLedPhase = 0.0f;
+    LfoLedBlink lfoLed;
     bool midiDragArmed = false;
     int seenProgramChangeCount = 0;
     std::unique_ptr<juce::FileChooser> presetChooser;
@@ -167,8 +168,6 @@ private:
     void paintPolyBadge (juce::Graphics& g, const PanelView& view, int density);
     void paintReadouts (juce::Graphics& g, const PanelView& view, int density);
     void applyScale();
-    double lfoLedStep() const; // of the LED's blink phase per tick
-    int ticksToLfoBlink() const; // 0 when the LFO's LED is not shown
     bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
 
     KR417Processor& processor;

@@ -47,7 +47,7 @@ PanelView KR417Editor::describePanel() const
     }
     view.hoveredSwitch = hoveredSwitch;
 
-    view.leds[PanelView::lfoLedOn] = (! view.sectionsAvailable || isOn ("sec_lfo")) && lfoLedPhase < 0.5f;
+    view.leds[PanelView::lfoLedOn] = (! view.sectionsAvailable || isOn ("sec_lfo")) && lfoLed.lit();
     view.leds[PanelView::sequencerLedOn] = isOn ("seq_on");
     view.leds[PanelView::effectsLedOn] = isOn ("fx_on");
     view.leds[PanelView::syncLedOn] = isOn ("fx_sync");

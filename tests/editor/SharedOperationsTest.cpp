@@ -95,11 +95,11 @@ TEST_F (EditorTest, LfoLedBlinksWithTheRate)
 {
     set ("lfo_rate", 10.0f);
     editor.lookForChanges();
-    EXPECT_NEAR (editor.lfoLedPhase, (10.0 * 0.7 + 0.3) / 30.0, 1.0e-6);
+    EXPECT_NEAR (editor.lfoLed.phase, (10.0 * 0.7 + 0.3) / 30.0, 1.0e-6);
     for (int i = 0; i < 10; ++i)
         editor.lookForChanges();
-    EXPECT_GE (editor.lfoLedPhase, 0.0f);
-    EXPECT_LE (editor.lfoLedPhase, 1.0f);
-    EXPECT_NEAR (editor.lfoLedPhase, 11.0 * 7.3 / 30.0 - 2.0, 1.0e-5);
+    EXPECT_GE (editor.lfoLed.phase, 0.0f);
+    EXPECT_LE (editor.lfoLed.phase, 1.0f);
+    EXPECT_NEAR (editor.lfoLed.phase, 11.0 * 7.3 / 30.0 - 2.0, 1.0e-5);
 }
 } // namespace
