@@ -60,7 +60,9 @@ if [ "$mode" = playing ]; then
 fi
 sleep 5
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# The process's name, field 2, may hold spaces ("KR-417 Squelchf"): count the fields after its
+# closing parenthesis, where user and system ticks are the 12th and 13th.
+ticks() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
 before="$(ticks)"
 sleep "$seconds"
 after="$(ticks)"

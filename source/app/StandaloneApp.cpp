@@ -1,6 +1,7 @@
 #include "app/QuitSignals.h"
 #include "app/SettingsFile.h"
 #include "app/StandaloneWindow.h"
+#include "editor/DisplayTicks.h"
 
 // The framework's standalone application in its supported custom form, so that its window can
 // carry the sequencer's transport, its settings file is read and written safely, and a quit
@@ -30,6 +31,7 @@ public:
         settings = std::make_unique<SettingsFile> (options.getDefaultFile(), [this] (auto title, auto message)
                                                    { showProblem (title, message); });
 
+        DisplayTicks::paceUnratedDisplays();
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         window = std::make_unique<StandaloneWindow> (getApplicationName(), background, settings.get());
         window->setVisible (true);

@@ -16,6 +16,7 @@ DisplayTicks::DisplayTicks (juce::Component& shown, int firstMs, std::function<i
       dueAt (now() + static_cast<juce::uint32> (firstMs)),
       frames (&shown, [this] { onFrame(); })
 {
+    paceUnratedDisplays();
     component.addComponentListener (this);
     followWindow();
 }
@@ -47,4 +48,14 @@ void DisplayTicks::followWindow()
         stopTimer();
     else if (! isTimerRunning())
         startTimer (interval);
+}
+
+void DisplayTicks::paceUnratedDisplays()
+{
+    constexpr double commonRateHz = 60.0;
+    // The framework hands its own displays out read-only, but owns them writable.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    for (auto& display : displays.displays)
+        if (juce::roundToInt (display.verticalFrequencyHz.value_or (0.0)) == 0)
+            display.verticalFrequencyHz = commonRateHz;
 }

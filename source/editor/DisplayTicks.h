@@ -17,6 +17,13 @@ public:
     DisplayTicks (juce::Component& shown, int firstMs, std::function<int()> look);
     ~DisplayTicks() override;
 
+    // Where a display reports no refresh rate (a VNC session, a virtual display) the framework's
+    // windows fall back to 100 frames a second, each waking two of its threads. The looks need no
+    // more than the common 60, so such displays are given that rate; displays that report one
+    // keep it. A window reads the rate when it is made, moved or resized: a window made before
+    // any ticks (the standalone application's) calls this first.
+    static void paceUnratedDisplays();
+
     // Looks now, as a frame or the timer would when due.
     void lookNow();
     int intervalMs() const noexcept { return interval; }

@@ -267,6 +267,27 @@ TEST (DisplayTicksTest, WithoutAWindowATimerLooksAtTheAskedPace)
     EXPECT_EQ (looks, 2);
 }
 
+// A display that reports no refresh rate would have the framework's windows run 100 frames a
+// second; it is given the common 60. A display that reports its rate keeps it.
+TEST (DisplayTicksTest, DisplaysWithoutARateArePacedAtSixtyHz)
+{
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto real = displays.displays;
+    juce::Displays::Display unrated, unreadable, rated;
+    unreadable.verticalFrequencyHz = 0.0;
+    rated.verticalFrequencyHz = 144.0;
+    displays.displays = { unrated, unreadable, rated };
+
+    DisplayTicks::paceUnratedDisplays();
+    const auto paced = displays.displays;
+    displays.displays = real;
+
+    ASSERT_EQ (paced.size(), 3);
+    EXPECT_EQ (paced[0].verticalFrequencyHz, std::optional<double> (60.0));
+    EXPECT_EQ (paced[1].verticalFrequencyHz, std::optional<double> (60.0));
+    EXPECT_EQ (paced[2].verticalFrequencyHz, std::optional<double> (144.0));
+}
+
 TEST (PanelPaceTest, BusyForASecondAfterAChangeThenRestsUntilTheNextBlink)
 {
     PanelPace pace;
