@@ -17,7 +17,8 @@ Usage: figures.py BUILD_DIR
   given its factor, first frame painted), from repeated runs of the editor benchmark.
 - Idle editor: the standalone application's CPU use with the panel open and nothing changing,
   at 100 % and 200 %, under a virtual display with no audio device (bench/idle_cpu.sh); and at
-  200 % while the sequencer plays, on a JACK server of the script's own (dummy driver).
+  200 % while the sequencer plays, on a JACK server of the script's own (dummy driver). Beside
+  them, the same measure of an empty window of the framework, paced alike: the floor under them.
 """
 
 import json
@@ -232,6 +233,10 @@ def main():
             value = float(line[1])
             say("  panel at %3d %%   %5.2f %%   target <= %.1f %%   %s" % (size, value, IDLE_CPU_TARGET,
                                                                        verdict(value, IDLE_CPU_TARGET)))
+        empty = os.path.join(build, "bench", "kr417_empty_window")
+        if os.path.exists(empty):
+            line = run([os.path.join(os.path.dirname(__file__), "idle_cpu.sh"), empty, "100", "30"]).stdout.split()
+            say("  an empty framework window, the floor under both   %5.2f %%" % float(line[1]))
         say("The same while the sequencer plays (JACK dummy driver, 48 kHz, 256 frames):")
         line = run([os.path.join(os.path.dirname(__file__), "idle_cpu.sh"), app, "200", "30", "playing"]).stdout.split()
         value = float(line[1])

@@ -4,7 +4,8 @@
 # after 5 s of settling, as a percentage of one core. "idle": no audio device and nothing
 # changing. "playing": on a JACK server of its own on the dummy driver (48 kHz, 256 frames), the
 # internal clock started with Space, so the sequencer plays its pattern through the audio
-# callback and the panel follows the voices. Prints "idle_cpu PERCENT SIZE MODE".
+# callback and the panel follows the voices. Prints "idle_cpu PERCENT SIZE MODE". APP may be any
+# application with one window (the empty framework window, for the floor under the figure).
 #
 #   idle_cpu.sh APP PANEL_SIZE [SECONDS] [idle|playing]
 set -euo pipefail
@@ -49,13 +50,13 @@ fi
 pid=$!
 
 for _ in $(seq 1 120); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
     kill -0 "$pid" 2>/dev/null || { echo "the application ended before its window appeared" >&2; exit 1; }
     sleep 0.5
 done
 if [ "$mode" = playing ]; then
     jack_lsp -s "$JACK_DEFAULT_SERVER" | grep -q "^$title:out_1\$" || { echo "the application is not on JACK" >&2; exit 1; }
-    window="$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)"
+    window="$(xdotool search --onlyvisible --pid "$pid" | head -n 1)"
     xdotool windowfocus --sync "$window" && xdotool key space
 fi
 sleep 5

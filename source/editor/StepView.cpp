@@ -1,7 +1,6 @@
 #include "editor/StepView.h"
 
 #include "core/KR417Processor.h"
-#include "core/ParameterHandles.h"
 #include "editor/KR417Editor.h"
 #include "editor/EmbeddedAssets.h"
 #include "editor/PanelModels.h"
@@ -44,7 +43,7 @@ bool StepView::Model::operator== (const Model& other) const noexcept
 }
 
 StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport, EditorArtwork& pictures)
-    : processor (processorToEdit), editor (editorToReport), artwork (pictures)
+    : processor (processorToEdit), parameters (processor.parameters), editor (editorToReport), artwork (pictures)
 {
     setOpaque (false);
     setBounds (layout::bounds.x, layout::bounds.y, layout::bounds.width, layout::bounds.height);
@@ -53,7 +52,6 @@ StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport
 
 StepView::Model StepView::currentModel() const
 {
-    const ParameterHandles parameters (processor.parameters);
     const auto settings = parameters.sequencer();
     const auto playing = processor.playingStep();
     const int bank = kr417::bankForMode (settings.mode);
@@ -122,7 +120,6 @@ void StepView::report (const juce::String& text) { editor.showLcdMessage (text);
 
 bool StepView::applyChange (int step, kr417::StepChange change, bool newAction)
 {
-    const ParameterHandles parameters (processor.parameters);
     const auto settings = parameters.sequencer();
     auto& history = processor.editHistory();
     const auto before = history.captureSound();
@@ -155,7 +152,6 @@ void StepView::changeStep (int step, kr417::StepChange change) { applyChange (st
 
 void StepView::copy()
 {
-    const ParameterHandles parameters (processor.parameters);
     const auto settings = parameters.sequencer();
     kr417::PatternBanks banks;
     const auto blob = processor.currentPatternBlob();
@@ -172,7 +168,6 @@ void StepView::paste()
         report ("NOTHING COPIED");
         return;
     }
-    const ParameterHandles parameters (processor.parameters);
     const auto settings = parameters.sequencer();
     processor.editHistory().recordBeforeAction ("PASTE");
     kr417::PatternBanks banks;

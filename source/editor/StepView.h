@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterHandles.h"
 #include "sequencer/StepEdit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,6 +73,7 @@ private:
     void paintCell (juce::Graphics& g, const juce::Image& sheet, int step, const Cell& cell, int look);
 
     KR417Processor& processor;
+    const ParameterHandles parameters; // looked up once: the view reads them at every look
     KR417Editor& editor;
     EditorArtwork& artwork;
     Model model; // as last painted
