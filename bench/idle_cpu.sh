@@ -30,12 +30,13 @@ mkdir -p "$HOME/.config/$title"
 printf 'panelSize=%s\n' "$size" >"$HOME/.config/$title/panel-size.settings"
 jackd_pid=""
 pid=""
+# An application that dies of the signal rather than handling it reports 143: still a good end.
 end_all() {
     if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        kill "$pid" 2>/dev/null && { wait "$pid" 2>/dev/null || true; }
     fi
     if [ -n "$jackd_pid" ]; then
-        kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+        kill "$jackd_pid" 2>/dev/null && { wait "$jackd_pid" 2>/dev/null || true; }
     fi
     true
 }
