@@ -8,231 +8,232 @@ Without --prefix everything goes into the user's own folders: the plug-ins into 
 ~/.lv2, the programs into ~/.local/bin, the desktop entry, icons and manual pages under
 ~/.local/share. With --prefix DIR: DIR/bin, DIR/lib/vst3, DIR/lib/lv2 and DIR/share.
 
-A manifest records every file written (with its SHA-256) and every folder created. An install
-first takes its earlier install away whole, and refuses to start when a file it would write is
-there and is not its own. An uninstall removes the files of the manifest that are as it wrote
-them, then the folders it created, when they are empty.
+Nothing outside that folder (the prefix, or the home folder) is written or removed. A manifest
+records every file written (with its SHA-256) and every folder created; it is written before
+anything changes, so that an install or uninstall after an interrupted one finishes it or takes
+it away. An install replaces its earlier install, keeps the files of it that the user changed
+since, and refuses to start when a file it would write is there and is not its own. An
+uninstall removes the manifest's files that are as it wrote them, then the folders it created,
+when they are empty.
 """
 
 import argparse
 import hashlib
 import os
+import secrets
 import stat
 import sys
-import tempfile
 
-APP = "kr417-squelchforge"
-PRODUCT = "KR-417 Squelchforge"
-MANIFEST_HEADER = "# kr417 install manifest 1"
+from desktop_entry import APP, PRODUCT, desktop_entry
+from install_manifest import Manifest
+from prefix_folder import PrefixFolder, Refusal, is_plain, shown
 
-
-class Refusal(Exception):
-    pass
+TEMPORARY = ".kr417-"  # then the install's token: the temporary files of an interrupted one are known
 
 
 class Layout:
     def __init__(self, prefix):
-        home = os.path.expanduser("~")
         if prefix is None:
-            share = os.path.join(home, ".local", "share")
-            self.bin = os.path.join(home, ".local", "bin")
-            self.vst3 = os.path.join(home, ".vst3")
-            self.lv2 = os.path.join(home, ".lv2")
+            self.root = os.path.abspath(os.path.expanduser("~"))
+            share, self.bin, self.vst3, self.lv2 = ".local/share", ".local/bin", ".vst3", ".lv2"
         else:
-            prefix = os.path.abspath(prefix)
-            share = os.path.join(prefix, "share")
-            self.bin = os.path.join(prefix, "bin")
-            self.vst3 = os.path.join(prefix, "lib", "vst3")
-            self.lv2 = os.path.join(prefix, "lib", "lv2")
-        self.applications = os.path.join(share, "applications")
-        self.icons = os.path.join(share, "icons", "hicolor")
-        self.man1 = os.path.join(share, "man", "man1")
-        self.manifest = os.path.join(share, APP, "install-manifest")
+            self.root = os.path.abspath(prefix)
+            share, self.bin, self.vst3, self.lv2 = "share", "bin", "lib/vst3", "lib/lv2"
+        if not is_plain(self.root):
+            raise Refusal(f"{shown(self.root)} holds a control character (or bytes that are not UTF-8), "
+                          "which the manifest and the menu entry cannot hold; choose a folder name without one")
+        self.applications = f"{share}/applications"
+        self.icons = f"{share}/icons/hicolor"
+        self.man1 = f"{share}/man/man1"
+        self.manifest = f"{share}/{APP}/install-manifest"
+        self.unfinished_manifest = self.manifest + ".new"
+
+    def path(self, rel):
+        return os.path.join(self.root, rel)
 
 
-def sha256(path):
-    digest = hashlib.sha256()
-    with open(path, "rb") as f:
-        for chunk in iter(lambda: f.read(1 << 20), b""):
-            digest.update(chunk)
-    return digest.hexdigest()
+class Planned:
+    """A file of the install: where it goes, its bytes (or the built file holding them), its SHA-256."""
 
+    def __init__(self, rel, source, executable):
+        self.rel, self.source, self.executable = rel, source, executable
+        self.digest = hashlib.sha256(self.content()).hexdigest()
 
-def desktop_exec(path):
-    """A path as the desktop entry's Exec key wants it: quoted when it holds a reserved character."""
-    if all(c.isalnum() or c in "/._-+" for c in path):
-        return path
-    # Inside quotes ", `, $ and \ take a backslash; then the value's own escapes double every
-    # backslash, and % is doubled for the field codes.
-    quoted = "".join("\\" + c if c in '"`$\\' else c for c in path)
-    return ('"' + quoted + '"').replace("\\", "\\\\").replace("%", "%%")
-
-
-def desktop_entry(program):
-    return "\n".join([
-        "[Desktop Entry]",
-        "Type=Application",
-        f"Name={PRODUCT}",
-        "GenericName=Acid Bass Synthesizer",
-        "Comment=Acid bass synthesizer with three bass-machine models and an acid sequencer",
-        f"Exec={desktop_exec(program)}",
-        f"TryExec={program}",
-        f"Icon={APP}",
-        "Terminal=false",
-        "Categories=AudioVideo;Audio;Midi;",
-        "Keywords=synthesizer;acid;bass;303;sequencer;JACK;",
-        "StartupNotify=true",
-        "",
-    ]).encode()
+    def content(self):
+        if isinstance(self.source, bytes):
+            return self.source
+        with open(self.source, "rb") as f:
+            return f.read()
 
 
 def planned_files(layout, build, source):
-    """(destination, bytes or source path, executable) for every file of the install."""
     artefacts = os.path.join(build, "KR417_artefacts", "Release")
-    app = os.path.join(artefacts, "Standalone", PRODUCT)
-    render = os.path.join(build, "kr417-render")
-    plan = [(os.path.join(layout.bin, APP), app, True),
-            (os.path.join(layout.bin, "kr417-render"), render, True)]
+    files = [(f"{layout.bin}/{APP}", os.path.join(artefacts, "Standalone", PRODUCT), True),
+             (f"{layout.bin}/kr417-render", os.path.join(build, "kr417-render"), True)]
     for kind, folder in (("VST3", layout.vst3), ("LV2", layout.lv2)):
         bundle_name = f"{PRODUCT}.{kind.lower()}"
         bundle = os.path.join(artefacts, kind, bundle_name)
         if not os.path.isdir(bundle):
             raise Refusal(f"{bundle} is not built: run ./kr417 build first")
-        for root, dirs, files in os.walk(bundle):
+        for root, dirs, names in os.walk(bundle):
             dirs.sort()
-            for name in sorted(files):
+            for name in sorted(names):
                 path = os.path.join(root, name)
                 executable = bool(os.stat(path).st_mode & stat.S_IXUSR)
-                plan.append((os.path.join(folder, bundle_name, os.path.relpath(path, bundle)), path, executable))
-    program = os.path.join(layout.bin, APP)
-    plan.append((os.path.join(layout.applications, APP + ".desktop"), desktop_entry(program), False))
+                files.append((f"{folder}/{bundle_name}/{os.path.relpath(path, bundle)}", path, executable))
+    files.append((f"{layout.applications}/{APP}.desktop", desktop_entry(layout.path(f"{layout.bin}/{APP}")), False))
     for size in (48, 128, 256):
-        plan.append((os.path.join(layout.icons, f"{size}x{size}", "apps", APP + ".png"),
-                     os.path.join(build, "icons", f"{APP}-{size}.png"), False))
+        files.append((f"{layout.icons}/{size}x{size}/apps/{APP}.png",
+                      os.path.join(build, "icons", f"{APP}-{size}.png"), False))
     for page in (APP + ".1", "kr417-render.1"):
-        plan.append((os.path.join(layout.man1, page), os.path.join(source, "doc", "man", page), False))
-    for _, content, _ in plan:
+        files.append((f"{layout.man1}/{page}", os.path.join(source, "doc", "man", page), False))
+    for rel, content, _ in files:
         if isinstance(content, str) and not os.path.isfile(content):
             raise Refusal(f"{content} is missing: run ./kr417 build first")
-    return plan
+        if not is_plain(rel):
+            raise Refusal(f"{shown(rel)}: a built file's name holds a control character")
+    return [Planned(*f) for f in files]
 
 
-def read_manifest(path):
-    """The files (path to SHA-256) and the created folders of an earlier install, or None."""
-    if not os.path.exists(path):
-        return None
-    files, folders = {}, []
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    if not lines or lines[0] != MANIFEST_HEADER:
-        raise Refusal(f"{path} is not a kr417 install manifest; not touching anything")
-    for line in lines[1:]:
-        if not line:
-            continue
-        kind, _, rest = line.partition(" ")
-        if kind == "file":
-            digest, _, name = rest.partition(" ")
-            files[name] = digest
-        elif kind == "folder":
-            folders.append(rest)
-        else:
-            raise Refusal(f"{path}: unreadable line {line!r}; not touching anything")
-    return files, folders
+def folders_on_the_way(rels):
+    """Every folder holding one of the relative paths, outermost first."""
+    folders = {"/".join(rel.split("/")[:depth]) for rel in rels for depth in range(1, rel.count("/") + 1)}
+    return sorted(folders, key=lambda f: (f.count("/"), f))
 
 
-def write_atomically(destination, data, executable):
-    """Writes beside the target, checks and flushes, then renames into place."""
-    folder = os.path.dirname(destination)
-    handle, temporary = tempfile.mkstemp(prefix=".kr417-", dir=folder)
-    try:
-        with os.fdopen(handle, "wb") as f:
-            f.write(data)
-            f.flush()
-            os.fsync(f.fileno())
-        with open(temporary, "rb") as f:
-            if f.read() != data:
-                raise OSError(f"{temporary} does not read back as written")
-        os.chmod(temporary, 0o755 if executable else 0o644)
-        os.replace(temporary, destination)
-    except BaseException:
-        if os.path.exists(temporary):
-            os.remove(temporary)
-        raise
-
-
-def make_folders(folder, created):
-    """Creates a folder and its missing parents, recording each one it creates."""
+def missing_folders(prefix, exists, rels):
+    """The folders to create for the relative paths ('.' for the install's folder itself)."""
+    if not exists:
+        return ["."] + folders_on_the_way(rels)
     missing = []
-    while not os.path.isdir(folder):
-        if os.path.lexists(folder):
-            raise Refusal(f"{folder} is in the way (not a folder)")
-        missing.append(folder)
-        folder = os.path.dirname(folder)
-    for path in reversed(missing):
-        os.mkdir(path, 0o755)
-        created.append(path)
-
-
-def remove_install(manifest_path, say):
-    """Takes an install away: its unchanged files, then its empty folders, deepest first."""
-    earlier = read_manifest(manifest_path)
-    if earlier is None:
-        return False
-    files, folders = earlier
-    for path, digest in files.items():
-        if not os.path.lexists(path):
-            continue
-        if os.path.isfile(path) and not os.path.islink(path) and sha256(path) == digest:
-            os.remove(path)
+    for folder in folders_on_the_way(rels):
+        fd = prefix.folder(folder)
+        if fd is not None:
+            os.close(fd)
+        elif prefix.kind(folder) == "absent":
+            missing.append(folder)
         else:
-            say(f"kept {path}: changed since it was installed")
-    os.remove(manifest_path)
-    for folder in sorted(folders, key=lambda p: p.count(os.sep), reverse=True):
+            raise Refusal(f"{shown(os.path.join(prefix.path, folder))} is in the way (not a folder)")
+    return missing
+
+
+def remove_folders(prefix, folders):
+    for folder in sorted(folders, key=lambda f: -1 if f == "." else f.count("/"), reverse=True):
+        prefix.remove_folder(folder)
+
+
+def load_manifest(prefix, layout):
+    """The manifest of an earlier install, or of one interrupted before its manifest got in place."""
+    for rel in (layout.manifest, layout.unfinished_manifest):
+        data = prefix.read(rel)
+        if data is None:
+            continue
         try:
-            os.rmdir(folder)
-        except OSError:
-            pass  # not empty: something of someone else's is in it
-    return True
+            manifest = Manifest.parse(data, layout.path(rel), layout.root)
+        except Refusal:
+            if rel == layout.manifest:
+                raise
+            manifest = Manifest()  # cut short while it was written: the install wrote nothing else
+        # What the uninstall removes last: the manifest as read, and an unfinished one beside it.
+        manifest.sources = {name: hashlib.sha256(content).hexdigest()
+                            for name in (layout.manifest, layout.unfinished_manifest)
+                            for content in [prefix.read(name)] if content is not None}
+        return manifest
+    return None
+
+
+def write_manifest(prefix, layout, manifest):
+    prefix.write(layout.manifest, manifest.text(), False, os.path.basename(layout.unfinished_manifest))
+
+
+def remove_temporaries(prefix, layout, manifest, say):
+    """The temporary files an interrupted install left."""
+    if manifest.token is None:
+        return
+    say(f"an earlier install or uninstall was interrupted; finishing it (manifest {layout.path(layout.manifest)})")
+    for folder in sorted({os.path.dirname(rel) for rel in manifest.files} | {os.path.dirname(layout.manifest)}):
+        for rel in prefix.remove_temporaries(folder, TEMPORARY + manifest.token + "-"):
+            say(f"removed {layout.path(rel)}: left unfinished")
 
 
 def install(layout, build, source, say):
     plan = planned_files(layout, build, source)
-    earlier = read_manifest(layout.manifest)
-    ours = set(earlier[0]) if earlier else set()
-    in_the_way = [destination for destination, _, _ in plan
-                  if os.path.lexists(destination) and destination not in ours]
-    if in_the_way:
-        raise Refusal("these files are not from an earlier ./kr417 install; move them away first:\n  " +
-                      "\n  ".join(in_the_way))
-    if earlier:
-        remove_install(layout.manifest, say)
+    with PrefixFolder(layout.root, os.geteuid() == 0) as prefix:
+        exists = prefix.open()
+        earlier = (load_manifest(prefix, layout) if exists else None) or Manifest()
+        writes, kept, in_the_way = [], set(), []
+        for entry in plan:
+            found = prefix.digest(entry.rel) if exists else None
+            if found is None or found in earlier.files.get(entry.rel, ()):
+                writes.append(entry)
+            elif entry.rel in earlier.files or entry.rel in earlier.kept:
+                kept.add(entry.rel)
+            else:
+                in_the_way.append(shown(layout.path(entry.rel)))
+        if in_the_way:
+            raise Refusal("these files are not from an earlier ./kr417 install; move them away first:\n  " +
+                          "\n  ".join(in_the_way))
+        planned = {entry.rel for entry in plan}
+        manifest_folders = folders_on_the_way([layout.manifest])
+        creating = missing_folders(prefix, exists, [e.rel for e in writes] + [layout.manifest])
 
-    created, written = [], []
-    try:
-        for destination, content, executable in plan:
-            make_folders(os.path.dirname(destination), created)
-            if isinstance(content, str):
-                with open(content, "rb") as f:
-                    content = f.read()
-            write_atomically(destination, content, executable)
-            written.append(destination)
-        make_folders(os.path.dirname(layout.manifest), created)
-        lines = [MANIFEST_HEADER] + [f"file {sha256(p)} {p}" for p in written] + [f"folder {p}" for p in created]
-        write_atomically(layout.manifest, ("\n".join(lines) + "\n").encode("utf-8"), False)
-    except BaseException:
-        # Leaves nothing half-installed behind: what this run wrote goes again.
-        for path in written:
-            if os.path.exists(path):
-                os.remove(path)
-        for folder in reversed(created):
-            try:
-                os.rmdir(folder)
-            except OSError:
-                pass
-        raise
-    for destination in written:
-        say(f"installed {destination}")
-    say(f"manifest {layout.manifest}")
+        journal = Manifest(secrets.token_hex(8))
+        journal.folders = earlier.folders | set(creating)
+        journal.files = {rel: set(digests) for rel, digests in earlier.files.items() if rel not in kept}
+        for entry in writes:
+            journal.files.setdefault(entry.rel, set()).add(entry.digest)
+        journal.kept = kept
+
+        if not exists:
+            prefix.create()
+        for folder in creating:
+            if folder in manifest_folders:
+                prefix.make_folder(folder)
+        remove_temporaries(prefix, layout, earlier, say)
+        write_manifest(prefix, layout, journal)
+        try:
+            for rel in sorted(set(earlier.files) - planned):
+                if prefix.remove(rel, earlier.files[rel]) == "changed":
+                    say(f"kept {layout.path(rel)}: changed since it was installed")
+            for folder in creating:
+                if folder != "." and folder not in manifest_folders:
+                    prefix.make_folder(folder)
+            for number, entry in enumerate(writes):
+                prefix.write(entry.rel, entry.content(), entry.executable, f"{TEMPORARY}{journal.token}-{number}")
+            remove_folders(prefix, earlier.folders - {"."} - set(folders_on_the_way(planned | {layout.manifest})))
+            done = Manifest()
+            done.files = {entry.rel: {entry.digest} for entry in plan if entry.rel not in kept}
+            done.kept = kept
+            done.folders = {f for f in journal.folders if prefix.kind(f) == "folder"}
+            write_manifest(prefix, layout, done)
+        except (OSError, Refusal) as error:
+            raise Refusal(f"{error}\nthe install stopped part-way: ./kr417 install again finishes it, "
+                          f"./kr417 uninstall takes it away")
+    for rel in sorted(kept):
+        say(f"kept {layout.path(rel)}: changed since it was installed")
+    for entry in writes:
+        say(f"installed {layout.path(entry.rel)}")
+    say(f"manifest {layout.path(layout.manifest)}")
+
+
+def uninstall(layout, say):
+    """Takes an install away: its unchanged files, then its empty folders. False when there is none."""
+    with PrefixFolder(layout.root, os.geteuid() == 0) as prefix:
+        manifest = load_manifest(prefix, layout) if prefix.open() else None
+        if manifest is None:
+            return False
+        remove_temporaries(prefix, layout, manifest, say)
+        for rel in sorted(manifest.files):
+            if prefix.remove(rel, manifest.files[rel]) == "changed":
+                say(f"kept {layout.path(rel)}: changed since it was installed")
+        for rel in sorted(manifest.kept):
+            if prefix.kind(rel) != "absent":
+                say(f"kept {layout.path(rel)}: changed since it was installed")
+        remove_folders(prefix, manifest.folders)
+        for rel, digest in manifest.sources.items():
+            prefix.remove(rel, {digest})
+        remove_folders(prefix, manifest.folders)  # the manifest's own
+    return True
 
 
 def main():
@@ -242,24 +243,25 @@ def main():
     parser.add_argument("source", nargs="?", help="the source folder (install only)")
     parser.add_argument("--prefix", help="install under DIR (DIR/bin, DIR/lib, DIR/share) instead of the home folder")
     args = parser.parse_args()
-    layout = Layout(args.prefix)
 
     def say(text):
         print(text)
 
     try:
+        layout = Layout(args.prefix)
         if args.command == "install":
             if not args.build or not args.source:
                 parser.error("install needs the build and source folders")
             install(layout, os.path.abspath(args.build), os.path.abspath(args.source), say)
-            if args.prefix is None and os.path.realpath(layout.bin) not in \
+            bin_folder = layout.path(layout.bin)
+            if args.prefix is None and os.path.realpath(bin_folder) not in \
                     [os.path.realpath(p) for p in os.environ.get("PATH", "").split(os.pathsep) if p]:
-                say(f"note: {layout.bin} is not on your PATH; the menu entry works anyway")
-        elif not remove_install(layout.manifest, say):
-            print(f"kr417: nothing to uninstall (no {layout.manifest})", file=sys.stderr)
+                say(f"note: {bin_folder} is not on your PATH; the menu entry works anyway")
+        elif not uninstall(layout, say):
+            print(f"kr417: nothing to uninstall (no {shown(layout.path(layout.manifest))})", file=sys.stderr)
             return 1
         else:
-            say(f"uninstalled (manifest {layout.manifest})")
+            say(f"uninstalled (manifest {layout.path(layout.manifest)})")
     except Refusal as refusal:
         print(f"kr417: {refusal}", file=sys.stderr)
         return 1
