@@ -142,6 +142,12 @@ def load_manifest(prefix, layout):
     return None
 
 
+def check_paths(prefix, manifest):
+    """Refuses, before anything changes, a manifest path that leads out of the install's folder."""
+    for rel in set(manifest.files) | manifest.kept | manifest.folders:
+        prefix.kind(rel)
+
+
 def write_manifest(prefix, layout, manifest):
     prefix.write(layout.manifest, manifest.text(), False, os.path.basename(layout.unfinished_manifest))
 
@@ -161,6 +167,7 @@ def install(layout, build, source, say):
     with PrefixFolder(layout.root, os.geteuid() == 0) as prefix:
         exists = prefix.open()
         earlier = (load_manifest(prefix, layout) if exists else None) or Manifest()
+        check_paths(prefix, earlier)
         writes, kept, in_the_way = [], set(), []
         for entry in plan:
             found = prefix.digest(entry.rel) if exists else None
@@ -222,6 +229,7 @@ def uninstall(layout, say):
         manifest = load_manifest(prefix, layout) if prefix.open() else None
         if manifest is None:
             return False
+        check_paths(prefix, manifest)
         remove_temporaries(prefix, layout, manifest, say)
         for rel in sorted(manifest.files):
             if prefix.remove(rel, manifest.files[rel]) == "changed":

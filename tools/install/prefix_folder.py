@@ -90,8 +90,9 @@ class PrefixFolder:
                 raise Refusal(f"{shown(path)}: {reason}, so as root I will not install or remove anything "
                               f"through it; make it root's and writable by root only, or run as its owner")
 
-    def _walk_from_top(self, real):
-        """Descriptors of the parent of the existing folder real and of real, checked on the way."""
+    def _walk_from_top(self, real, is_prefix=True):
+        """Descriptors of the parent of the existing folder real and of real, checked on the way
+        (real is the install's folder, or one above it)."""
         parent, fd = None, os.open("/", FOLDER_FLAGS)
         parts = parts_of(real.strip("/"))
         try:
@@ -101,7 +102,7 @@ class PrefixFolder:
                 if parent is not None:
                     os.close(parent)
                 parent, fd = fd, child
-                self._check(fd, "/" + "/".join(parts[:index + 1]), index < len(parts) - 1)
+                self._check(fd, "/" + "/".join(parts[:index + 1]), index < len(parts) - 1 or not is_prefix)
         except BaseException:
             for f in (parent, fd):
                 if f is not None:
@@ -125,7 +126,7 @@ class PrefixFolder:
         while not os.path.lexists(folder):
             missing.append(folder)
             folder = os.path.dirname(folder)
-        for f in self._walk_from_top(os.path.realpath(folder)):
+        for f in self._walk_from_top(os.path.realpath(folder), False):
             if f is not None:
                 os.close(f)
         for folder in reversed(missing):
