@@ -23,6 +23,7 @@ class Manifest:
         self.files = {}      # relative path -> the SHA-256 sums it may have as installed
         self.kept = set()    # relative paths of installed files the user changed, left as they are
         self.folders = set()  # relative paths of folders the install created ('.' the folder itself)
+        self.sources = {}    # the manifest files this was read from -> their SHA-256
 
     def text(self):
         lines = [HEADER] + ([f"installing {self.token}"] if self.token else [])

@@ -57,13 +57,20 @@ class Planned:
 
     def __init__(self, rel, source, executable):
         self.rel, self.source, self.executable = rel, source, executable
-        self.digest = hashlib.sha256(self.content()).hexdigest()
+        self.digest = hashlib.sha256(self._bytes()).hexdigest()
 
-    def content(self):
+    def _bytes(self):
         if isinstance(self.source, bytes):
             return self.source
         with open(self.source, "rb") as f:
             return f.read()
+
+    def content(self):
+        """The bytes to write, as the manifest records them."""
+        data = self._bytes()
+        if hashlib.sha256(data).hexdigest() != self.digest:
+            raise OSError(f"{self.source} changed during the install")
+        return data
 
 
 def planned_files(layout, build, source):
@@ -156,10 +163,28 @@ def remove_temporaries(prefix, layout, manifest, say):
     """The temporary files an interrupted install left."""
     if manifest.token is None:
         return
-    say(f"an earlier install or uninstall was interrupted; finishing it (manifest {layout.path(layout.manifest)})")
+    say(f"an earlier install was interrupted (manifest {layout.path(layout.manifest)})")
     for folder in sorted({os.path.dirname(rel) for rel in manifest.files} | {os.path.dirname(layout.manifest)}):
         for rel in prefix.remove_temporaries(folder, TEMPORARY + manifest.token + "-"):
             say(f"removed {layout.path(rel)}: left unfinished")
+
+
+def sort_out(prefix, layout, exists, plan, earlier):
+    """The files to write (absent, or as the earlier install wrote them) and the relative paths to
+    keep (changed since); refused when a file of another origin is in the way."""
+    writes, kept, in_the_way = [], set(), []
+    for entry in plan:
+        found = prefix.digest(entry.rel) if exists else None
+        if found is None or found in earlier.files.get(entry.rel, ()):
+            writes.append(entry)
+        elif entry.rel in earlier.files or entry.rel in earlier.kept:
+            kept.add(entry.rel)
+        else:
+            in_the_way.append(shown(layout.path(entry.rel)))
+    if in_the_way:
+        raise Refusal("these files are not from an earlier ./kr417 install; move them away first:\n  " +
+                      "\n  ".join(in_the_way))
+    return writes, kept
 
 
 def install(layout, build, source, say):
@@ -168,18 +193,7 @@ def install(layout, build, source, say):
         exists = prefix.open()
         earlier = (load_manifest(prefix, layout) if exists else None) or Manifest()
         check_paths(prefix, earlier)
-        writes, kept, in_the_way = [], set(), []
-        for entry in plan:
-            found = prefix.digest(entry.rel) if exists else None
-            if found is None or found in earlier.files.get(entry.rel, ()):
-                writes.append(entry)
-            elif entry.rel in earlier.files or entry.rel in earlier.kept:
-                kept.add(entry.rel)
-            else:
-                in_the_way.append(shown(layout.path(entry.rel)))
-        if in_the_way:
-            raise Refusal("these files are not from an earlier ./kr417 install; move them away first:\n  " +
-                          "\n  ".join(in_the_way))
+        writes, kept = sort_out(prefix, layout, exists, plan, earlier)
         planned = {entry.rel for entry in plan}
         manifest_folders = folders_on_the_way([layout.manifest])
         creating = missing_folders(prefix, exists, [e.rel for e in writes] + [layout.manifest])

@@ -140,7 +140,7 @@ class PrefixFolder:
         except (FileNotFoundError, NotADirectoryError):
             return None
         except OSError as error:
-            raise Refusal(f"{shown(path)} changed while I was reading it ({error.strerror})")
+            raise Refusal(f"cannot open {shown(path)}: {error.strerror}")
         try:
             self._check(child, path, False)
         except BaseException:
