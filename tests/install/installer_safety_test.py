@@ -7,6 +7,7 @@ the menu entry names the program exactly.
 
 import hashlib
 import os
+import pwd
 import shutil
 import stat
 import subprocess
@@ -22,6 +23,10 @@ MANIFEST = f"share/{APP}/install-manifest"
 DESKTOP = f"share/applications/{APP}.desktop"
 OTHER_UID = 65534  # nobody
 OTHER_GID = 65534  # nogroup
+try:
+    OTHER_USER = pwd.getpwuid(OTHER_UID).pw_name
+except KeyError:
+    OTHER_USER = f"uid {OTHER_UID}"
 
 # Runs the installer and kills it with SIGKILL at its K-th fsync: every file it writes is flushed
 # before it is renamed into place, so K walks through every moment of an install.
@@ -233,15 +238,15 @@ class FoldersOtherUsersCanWrite(Workspace):
 
     def test_refused_with_the_reason(self):
         cases = {
-            "prefix": (lambda: os.chown(self.prefix, OTHER_UID, -1), "prefix", "belongs to nobody"),
+            "prefix": (lambda: os.chown(self.prefix, OTHER_UID, -1), "prefix", f"belongs to {OTHER_USER}"),
             "share": (lambda: os.chown(os.path.join(self.prefix, "share"), OTHER_UID, -1), "prefix/share",
-                      "belongs to nobody"),
+                      f"belongs to {OTHER_USER}"),
             "manifest": (lambda: os.chown(os.path.join(self.prefix, MANIFEST), OTHER_UID, -1), "install-manifest",
-                         "belongs to nobody"),
+                         f"belongs to {OTHER_USER}"),
             "group": (lambda: (os.chown(os.path.join(self.prefix, "bin"), -1, OTHER_GID),
                                os.chmod(os.path.join(self.prefix, "bin"), 0o775)), "prefix/bin", "can write it"),
             "everyone": (lambda: os.chmod(os.path.join(self.prefix, "lib"), 0o1777), "prefix/lib", "every user"),
-            "above": (lambda: os.chown(self.work, OTHER_UID, -1), "work", "belongs to nobody"),
+            "above": (lambda: os.chown(self.work, OTHER_UID, -1), "work", f"belongs to {OTHER_USER}"),
         }
         for name, (hand_over, where, reason) in cases.items():
             with self.subTest(name):
