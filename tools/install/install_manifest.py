@@ -51,13 +51,15 @@ class Manifest:
             if kind == "file":
                 digest, _, path = rest.partition(" ")
                 path = relative(path, root, first, False)
-                if not DIGEST.fullmatch(digest) or path is None:
+                if not DIGEST.fullmatch(digest):
                     refuse(f"unreadable line {line!r}")
+                if path is None:
+                    refuse(f"the line {line!r} names no plain path inside {shown(root)}")
                 manifest.files.setdefault(path, set()).add(digest)
             elif kind == "folder":
                 path = relative(rest, root, first, True)
                 if path is None and not (first and is_above(rest, root)):
-                    refuse(f"unreadable line {line!r}")
+                    refuse(f"the line {line!r} names no plain path inside {shown(root)}")
                 if path is not None:
                     manifest.folders.add(path)
             elif kind == "kept" and not first and relative(rest, root, first, False) is not None:
