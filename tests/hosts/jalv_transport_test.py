@@ -214,14 +214,21 @@ def analyse(audio, cycles, notes, period, tempo):
           f"{min(offsets):.0f} to {max(offsets):.0f} samples after their step; first intervals (ms): "
           f"{', '.join(f'{(b - a) / RATE * 1000.0:.0f}' for a, b in zip(onsets[:12], onsets[1:12]))}")
 
-    # The step length from the same pattern step one bar apart: same note, same delay to its onset.
-    by_step = dict(zip(steps, onsets))
-    bar_steps = [(by_step[k + 16] - by_step[k]) / 16.0 for k in by_step if k + 16 in by_step]
-    if not bar_steps:
-        raise Failure("no pattern step sounded in two bars")
-    step = float(np.median(bar_steps))
-    print(f"period {period}: step {step:.1f} samples = {step / RATE * 1000.0:.2f} ms "
-          f"(from {len(bar_steps)} steps one bar apart, {min(bar_steps):.1f} to {max(bar_steps):.1f})")
+    if tempo == TEMPO:
+        # The step length from the same pattern step one bar apart: same note, and at this tempo
+        # mostly the same delay to its onset.
+        by_step = dict(zip(steps, onsets))
+        bar_steps = [(by_step[k + 16] - by_step[k]) / 16.0 for k in by_step if k + 16 in by_step]
+        if not bar_steps:
+            raise Failure("no pattern step sounded in two bars")
+        step = float(np.median(bar_steps))
+        how = f"from {len(bar_steps)} steps one bar apart, {min(bar_steps):.1f} to {max(bar_steps):.1f}"
+    else:
+        # A bar of 96000 samples brings each note back at another phase of its wave, so its onset
+        # moves by up to a wave period: the step length from a line through all the onsets.
+        step = float(np.polyfit(steps, onsets, 1)[0])
+        how = f"the slope through {len(onsets)} onsets"
+    print(f"period {period}: step {step:.1f} samples = {step / RATE * 1000.0:.2f} ms ({how})")
     if abs(step - step_samples) > 10.0:
         raise Failure(f"the step lasts {step:.1f} samples instead of {step_samples:.0f}")
 
