@@ -20,6 +20,10 @@ constexpr double ppqRoundingTolerance = 1.0 / 64.0;
 // How much faster or slower than its tempo a master's quarter notes may run and still count as
 // drift rather than a jump: jack_transport's fall 1.6 % behind at 125 bpm and 256-frame periods.
 constexpr double masterDriftTolerance = 1.0 / 16.0;
+
+// A time in samples beyond this is no host's (it is three million years at 48 kHz); counting on
+// from it could overflow.
+constexpr std::int64_t largestTime = std::int64_t { 1 } << 62;
 } // namespace
 
 TransportPosition TransportTracker::positionForBlock (const std::optional<ReportedTransport>& reported,
@@ -31,6 +35,13 @@ TransportPosition TransportTracker::positionForBlock (const std::optional<Report
         if (! rolling)
             return {};
         return carryOn (numSamples, sampleRate);
+    }
+
+    if (reported->timeInSamples && (*reported->timeInSamples > largestTime || *reported->timeInSamples < -largestTime))
+    {
+        auto withoutTime = *reported;
+        withoutTime.timeInSamples.reset();
+        return positionForBlock (withoutTime, numSamples, sampleRate);
     }
 
     if (isTempo (reported->bpm))

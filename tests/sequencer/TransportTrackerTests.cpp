@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -442,3 +443,18 @@ TEST_P (DriftingMaster, StepsComeEvenlyOnTheGridOfTheFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P (JackTransport, DriftingMaster, testing::Values (256, 1024));
+
+// A time no host could reach is not counted on from: the count would overflow.
+TEST (TransportTracker, AnAbsurdTimeInSamplesCountsAsNone)
+{
+    for (const auto time : { std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min() })
+    {
+        TransportTracker tracker;
+        auto report = lv2Report (true, 125.0, 0);
+        report.timeInSamples = time;
+        report.bar.reset();
+        expectPosition (tracker.positionForBlock (report, 8192, rate), true, 0.0, 125.0);
+        expectPosition (tracker.positionForBlock (report, 8192, rate), true, 8192 / samplesPerBeatAt125, 125.0);
+        EXPECT_FALSE (TransportTracker().positionForBlock (frameReport (true, time), 8192, rate).isPlaying);
+    }
+}
