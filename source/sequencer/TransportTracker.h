@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sequencer/PositionAnchor.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -30,12 +32,18 @@ struct TransportPosition
 
 // Turns what the host reports into a position for every block. A position in quarter notes is
 // taken as it is, unless the host plays straight on: the time in samples follows on from the
-// last block at the same tempo and the quarter notes agree within the host's rounding. Then the
-// position is carried on by the samples played, so that rounding in the host's quarter notes
-// (Ardour's slip the steps by a fraction of a sample each) never moves a step off the grid.
+// last block at the same tempo and the quarter notes move with it, give or take the host's
+// rounding and a master's slow drift. Then the position is counted on by the samples played, so
+// that rounding in the host's quarter notes (Ardour's slip the steps by a fraction of a sample
+// each) never moves a step off the grid, and a master whose bar and beat fall behind its frames
+// (jack_transport's, by 1.6 % at 125 bpm) does not make the steps jump back to it now and then:
+// the steps keep the grid of the frames, as the standalone's JACK follower does. A locate, a
+// loop, a tempo change or a jump of the quarter notes takes the host's position again.
 // Without quarter notes, the position is worked out from the time in samples at the reported
-// tempo, and a block that carries no report at all continues a playing transport by the
-// samples played since. A host that never says it is playing never starts the sequencer.
+// tempo, or at the last tempo the host gave (120 bpm if none) when it gives the time alone, as
+// JACK does without a timebase master; a block that carries no report at all continues a
+// playing transport by the samples played since. A host that never says it is playing, or says
+// so but gives nothing to count by, never starts the sequencer.
 class TransportTracker
 {
 public:
@@ -48,16 +56,18 @@ public:
 
 private:
     TransportPosition locate (const ReportedTransport& reported, double sampleRate) const;
-    double carriedPpq (double sampleRate) const;
+    TransportPosition carryOn (int numSamples, double sampleRate);
+    double carriedPpq (double sampleRate) const { return anchor.ppqAt (playedFrame, sampleRate); }
     bool continuesFrom (const ReportedTransport& reported) const;
     bool playsStraightOn (const ReportedTransport& reported, double sampleRate) const;
 
-    // The report the position is carried from, and the samples played since.
     bool rolling = false;
-    double anchorPpq = 0.0;
-    double anchorBpm = 120.0;
-    std::optional<std::int64_t> anchorTime;
-    std::int64_t samplesSinceAnchor = 0;
+    PositionAnchor anchor;            // at the host's time, or at 0 for a host that gives none
+    bool anchoredToHostTime = false;
+    std::int64_t playedFrame = 0;     // the anchor's frame and the samples played since
+    double hostLead = 0.0;            // the host's quarter notes ahead of ours at its last report
+    std::int64_t hostLeadFrame = 0;   // where that was
+    double lastTempo = 120.0;         // the last valid tempo reported
 };
 
 // The position in quarter notes of a time in samples at a steady tempo. With the bar and time

@@ -128,4 +128,33 @@ TEST_P (ChangeOnlyTransport, ALocateToBarThreeRestartsOnTheRightStep)
     }
 }
 
+// JACK without a timebase master, through jalv: the frame and whether it rolls, only when they
+// change; no tempo and no bar. The sequencer plays from the frame at 120 bpm, as the standalone
+// does on its own clock, every note ends at its gate, and the stop leaves nothing sounding.
+TEST_P (ChangeOnlyTransport, WithoutATempoStepsRunFromTheFrameAt120BpmAndEveryNoteEnds)
+{
+    constexpr std::int64_t stepAt120 = 6000;
+    constexpr std::int64_t start = 100000; // not on a step
+    const int blockSize = GetParam();
+    SequencerHarness h (48000.0, blockSize);
+    h.playReportingOnlyChanges (std::nullopt, start);
+
+    std::vector<bool> released (64, false); // per step: the voice let go before the next step
+    for (std::int64_t end = start + blockSize; end <= start + 40 * stepAt120; end += blockSize)
+    {
+        h.render (blockSize);
+        const auto step = (end - 1) / stepAt120;
+        ASSERT_EQ (h.processor.currentStep, kr417::wrapStep (step, 16)) << "in the block ending at frame " << end;
+        if (! h.voiceHeld())
+            released[static_cast<size_t> (step % 64)] = true;
+    }
+    for (std::int64_t step = start / stepAt120 + 1; step < (start + 40 * stepAt120) / stepAt120; ++step)
+        EXPECT_TRUE (released[static_cast<size_t> (step % 64)]) << "the note of step " << step << " was held";
+
+    h.transport.change (false, h.transport.timeInSamples);
+    h.render (blockSize);
+    for (const auto& voice : h.processor.voices)
+        EXPECT_FALSE (voice.active);
+}
+
 INSTANTIATE_TEST_SUITE_P (HostTransport, ChangeOnlyTransport, testing::Values (256, 1024));

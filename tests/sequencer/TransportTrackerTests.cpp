@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -39,6 +40,16 @@ ReportedTransport ppqReport (bool playing, double ppq, std::optional<double> bpm
     report.isPlaying = playing;
     report.ppq = ppq;
     report.bpm = bpm;
+    return report;
+}
+
+// A report as JUCE's LV2 wrapper makes it from jalv's time:Position when JACK has no timebase
+// master: the frame and whether it rolls, nothing musical.
+ReportedTransport frameReport (bool playing, std::int64_t time)
+{
+    ReportedTransport report;
+    report.isPlaying = playing;
+    report.timeInSamples = time;
     return report;
 }
 
@@ -117,6 +128,69 @@ TEST (TransportTracker, BlocksWithoutAReportCarryAPlayingTransportOn)
         EXPECT_FALSE (tracker.positionForBlock (lv2Report (false, 125.0, 200 * blockSize), blockSize, rate).isPlaying);
         EXPECT_FALSE (tracker.positionForBlock (std::nullopt, blockSize, rate).isPlaying);
     }
+}
+
+// JACK without a timebase master gives its frame and nothing musical; jalv passes on the frame
+// and whether it rolls, and only when they change. The position is counted from the frame at the
+// last tempo the host gave, or 120 bpm: steps run on instead of stopping after one block.
+TEST (TransportTracker, AHostThatGivesOnlyItsFrameIsCountedAtTheLastTempo)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<double> earlierTempo; // from a report while stopped, before the start
+        bool reportsEveryBlock;
+        double expectedBpm;
+    };
+    const Case cases[] {
+        { "no tempo ever given", std::nullopt, false, 120.0 },
+        { "no tempo ever given, a report with every block", std::nullopt, true, 120.0 },
+        { "the tempo given before the start", 125.0, false, 125.0 },
+        { "a tempo that makes no sense is not taken", 0.0, false, 120.0 },
+    };
+    const std::int64_t start = 100000; // not on a step: the frame is where the music is
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TransportTracker tracker;
+        if (c.earlierTempo)
+            tracker.positionForBlock (ppqReport (false, 0.0, c.earlierTempo), 256, rate);
+
+        for (int block = 0; block < 400; ++block)
+        {
+            const std::int64_t time = start + block * 256;
+            const auto reported = block == 0 || c.reportsEveryBlock ? std::optional (frameReport (true, time)) : std::nullopt;
+            expectPosition (tracker.positionForBlock (reported, 256, rate), true,
+                            static_cast<double> (time) * c.expectedBpm / (60.0 * rate), c.expectedBpm);
+        }
+        EXPECT_FALSE (tracker.positionForBlock (frameReport (false, start + 400 * 256), 256, rate).isPlaying);
+        EXPECT_FALSE (tracker.positionForBlock (std::nullopt, 256, rate).isPlaying);
+    }
+}
+
+// A host that says it plays but gives no quarter notes, no time and no tempo: a position that
+// never moved would play the first step and hold its note for ever. The sequencer waits.
+TEST (TransportTracker, PlayingWithNothingToCountByStartsNothing)
+{
+    ReportedTransport playing;
+    playing.isPlaying = true;
+    TransportTracker tracker;
+    for (int block = 0; block < 3; ++block)
+        EXPECT_FALSE (tracker.positionForBlock (playing, 256, rate).isPlaying);
+}
+
+TEST (TransportTracker, ATimebaseMasterThatLeavesWhileRollingIsFollowedOnAtItsTempo)
+{
+    TransportTracker tracker;
+    tracker.positionForBlock (lv2Report (true, 125.0, 0), 1024, rate);
+    for (int block = 1; block < 4; ++block)
+        tracker.positionForBlock (std::nullopt, 1024, rate);
+
+    // jalv reports the change of tempo: the frame runs on, with no tempo and no bar any more.
+    for (int block = 4; block < 8; ++block)
+        expectPosition (tracker.positionForBlock (frameReport (true, block * 1024), 1024, rate), true,
+                        block * 1024 / samplesPerBeatAt125, 125.0);
 }
 
 TEST (TransportTracker, QuarterNotesReportedNowAndThenAreCarriedOnToo)
@@ -304,3 +378,83 @@ TEST_P (RoundedQuarterNotes, SixtyFourStepsStayWithinOneSampleOfTheGrid)
 INSTANTIATE_TEST_SUITE_P (Ardour, RoundedQuarterNotes,
                           testing::Combine (testing::Values (256, 1024),
                                             testing::Values (PpqRounding::singlePrecisionSum, PpqRounding::beatTicks)));
+
+// jack_transport as timebase master adds whole ticks period by period (21 of the 1920 to a beat
+// per 256 frames at 125 bpm, where 21.33 are due) and falls behind its frames. A host that passes
+// its bar and beat on as quarter notes with every block must not make the steps jump back to it
+// now and then: they come evenly, on the grid of the frames, and a locate starts them afresh.
+namespace
+{
+class DriftingMaster : public testing::TestWithParam<int> // the period
+{
+};
+} // namespace
+
+TEST_P (DriftingMaster, StepsComeEvenlyOnTheGridOfTheFrames)
+{
+    const int period = GetParam();
+    const auto clock = kr417::makeStepClock (3, 16, 80.0f, rate, 125.0); // 5760 samples a step
+    const auto ticksPerPeriod = static_cast<std::int64_t> (period * 1920 * 125.0 / (60.0 * rate));
+    const std::int64_t locateTo = 100 * 5760 + 1000;
+
+    TransportTracker tracker;
+    std::vector<std::int64_t> steps; // the frames steps start on
+    int currentStep = -1;
+    std::int64_t ticks = 0, frame = 0;
+    double worstLag = 0.0;
+    for (int block = 0; steps.size() < 130; ++block)
+    {
+        if (block == 600 * 256 / period)
+        {
+            // A locate: the master works its position out from the frame once, then adds ticks again.
+            frame = locateTo;
+            ticks = static_cast<std::int64_t> (static_cast<double> (frame) / samplesPerBeatAt125 * 1920.0);
+        }
+        auto report = ppqReport (true, static_cast<double> (ticks) / 1920.0, 125.0);
+        report.timeInSamples = frame;
+        worstLag = std::max (worstLag, static_cast<double> (frame) / samplesPerBeatAt125 - *report.ppq);
+        const auto position = tracker.positionForBlock (report, period, rate);
+        kr417::forEachStepInBlock (clock, position.ppq, period, currentStep, [&] (int offset, int step)
+        {
+            steps.push_back (frame + offset);
+            currentStep = step;
+            return true;
+        });
+        frame += period;
+        ticks += ticksPerPeriod;
+    }
+
+    // Every step a sixteenth after the one before, give or take the rounding to a sample; only
+    // the locate starts a new grid.
+    // Every step a sixteenth after the one before; only the locate starts a new grid.
+    std::vector<std::int64_t> intervals;
+    for (std::size_t k = 1; k < steps.size(); ++k)
+        if (steps[k - 1] > locateTo || steps[k] < locateTo)
+            intervals.push_back (steps[k] - steps[k - 1]);
+    const auto [shortest, longest] = std::minmax_element (intervals.begin(), intervals.end());
+    std::printf ("period %d: the master's beat lags its frames by up to %.3f quarter notes; %zu step intervals of %lld "
+                 "to %lld samples\n",
+                 period, worstLag, intervals.size(), static_cast<long long> (*shortest), static_cast<long long> (*longest));
+    ASSERT_GT (worstLag, 4.0 / 64.0); // far more than rounding
+    EXPECT_GE (*shortest, 5759);
+    EXPECT_LE (*longest, 5761);
+    EXPECT_EQ (steps[0], 0);
+    EXPECT_EQ (std::count (steps.begin(), steps.end(), locateTo), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (JackTransport, DriftingMaster, testing::Values (256, 1024));
+
+// A time no host could reach is not counted on from: the count would overflow.
+TEST (TransportTracker, AnAbsurdTimeInSamplesCountsAsNone)
+{
+    for (const auto time : { std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min() })
+    {
+        TransportTracker tracker;
+        auto report = lv2Report (true, 125.0, 0);
+        report.timeInSamples = time;
+        report.bar.reset();
+        expectPosition (tracker.positionForBlock (report, 8192, rate), true, 0.0, 125.0);
+        expectPosition (tracker.positionForBlock (report, 8192, rate), true, 8192 / samplesPerBeatAt125, 125.0);
+        EXPECT_FALSE (TransportTracker().positionForBlock (frameReport (true, time), 8192, rate).isPlaying);
+    }
+}

@@ -33,10 +33,14 @@ public:
             info.setBpm (*bpm);
         if (reportsOnlyChanges)
         {
-            // 4/4 with bars counted from the time at a steady tempo, as jack_transport does.
-            const double beats = static_cast<double> (timeInSamples) * bpm.value_or (120.0) / (60.0 * sampleRate);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setBarCount (static_cast<int64_t> (std::floor (beats / 4.0)));
+            // 4/4 with bars counted from the time at a steady tempo, as jack_transport does;
+            // without a tempo (JACK without a timebase master) the time alone.
+            if (bpm)
+            {
+                const double beats = static_cast<double> (timeInSamples) * *bpm / (60.0 * sampleRate);
+                info.setTimeSignature (TimeSignature { 4, 4 });
+                info.setBarCount (static_cast<int64_t> (std::floor (beats / 4.0)));
+            }
             info.setTimeInSamples (timeInSamples);
             info.setTimeInSeconds (static_cast<double> (timeInSamples) / sampleRate);
         }

@@ -43,8 +43,9 @@ struct SequencerHarness : ProcessorHarness
         startTransport (bpm, ppq);
     }
 
-    // A host that reports as JUCE's LV2 wrapper does: only changes, and no quarter notes.
-    void playReportingOnlyChanges (double bpm, std::int64_t fromSample = 0)
+    // A host that reports as JUCE's LV2 wrapper does: only changes, and no quarter notes; with
+    // no tempo, as under JACK without a timebase master, not even a bar.
+    void playReportingOnlyChanges (std::optional<double> bpm, std::int64_t fromSample = 0)
     {
         installPatterns();
         transport.reportsOnlyChanges = true;

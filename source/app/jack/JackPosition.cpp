@@ -59,25 +59,22 @@ juce::AudioPlayHead::PositionInfo JackTransportFollower::follow (jack_transport_
     const bool barBeatTick = hasUsableBarBeatTick (position);
     if (anchored && anchorFromMaster && ! barBeatTick)
     {
-        info.setBpm (anchorBpm);
+        info.setBpm (anchor.bpm);
         info.setTimeSignature (anchorSignature);
     }
     const double bpm = *info.getBpm();
     const auto signature = *info.getTimeSignature();
-    if (! anchored || bpm != anchorBpm || signature != anchorSignature)
+    if (! anchored || bpm != anchor.bpm || signature != anchorSignature)
     {
         anchored = true;
         anchorFromMaster = barBeatTick;
-        anchorFrame = position.frame;
-        anchorPpq = *info.getPpqPosition();
-        anchorBpm = bpm;
+        anchor = { static_cast<int64_t> (position.frame), *info.getPpqPosition(), bpm };
         anchorSignature = signature;
         return info;
     }
     const double rate = position.frame_rate > 0 ? static_cast<double> (position.frame_rate) : 48000.0;
     // Signed, so a relocation backwards counts back.
-    const double seconds = static_cast<double> (static_cast<int64_t> (position.frame) - static_cast<int64_t> (anchorFrame)) / rate;
-    const double ppq = anchorPpq + seconds * bpm / 60.0;
+    const double ppq = anchor.ppqAt (static_cast<int64_t> (position.frame), rate);
     const double quartersPerBar = signature.numerator * 4.0 / signature.denominator;
     const double bars = std::floor (ppq / quartersPerBar + 1e-9);
     info.setPpqPosition (ppq);

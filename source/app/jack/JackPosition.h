@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sequencer/PositionAnchor.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <jack/types.h>
@@ -23,7 +25,6 @@ public:
 
 private:
     bool anchored = false, anchorFromMaster = false;
-    jack_nframes_t anchorFrame = 0;
-    double anchorPpq = 0.0, anchorBpm = 0.0;
+    kr417::PositionAnchor anchor;
     juce::AudioPlayHead::TimeSignature anchorSignature;
 };
