@@ -77,6 +77,15 @@ class Processes:
                 process.wait(timeout=5)
         log.close()
 
+    def kill(self, name):
+        """Ends a process at once, as a crash would, and counts it as ended."""
+        for started in self.started:
+            if started[0] == name and not started[2].closed:
+                started[1].kill()
+                started[1].wait(timeout=10)
+                started[2].close()
+                self.finite.add(name)
+
     def stop_all(self):
         for started in reversed(self.started):
             self.stop(*started)
@@ -126,9 +135,9 @@ def jack_tool(processes, command, timeout=5):
     return done.stdout.decode(errors="replace") if done.returncode == 0 else None
 
 
-def start_server(processes, server, period):
-    processes.start("jackd", ["jackd", "--no-realtime", "--sync", "-n", server, "-t", "10000",
-                              "-d", "dummy", "-r", str(RATE), "-p", str(period)])
+def start_server(processes, server, period, name="jackd"):
+    processes.start(name, ["jackd", "--no-realtime", "--sync", "-n", server, "-t", "10000",
+                           "-d", "dummy", "-r", str(RATE), "-p", str(period)])
 
     # Asked from a separate process: a client that opens while the server is still starting can
     # block inside the JACK library.
