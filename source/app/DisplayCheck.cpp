@@ -1,17 +1,35 @@
 #include "app/DisplayCheck.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+namespace
+{
+// Asks the X server itself, as the framework's window would: the framework's own display list
+// starts its desktop, which runs gsettings, and that writes into the home folder.
+bool canOpen (const juce::String& name)
+{
+    juce::DynamicLibrary x11;
+    if (! x11.open ("libX11.so.6"))
+        return false;
+    auto* openDisplay = reinterpret_cast<void* (*) (const char*)> (x11.getFunction ("XOpenDisplay"));
+    auto* closeDisplay = reinterpret_cast<int (*) (void*)> (x11.getFunction ("XCloseDisplay"));
+    if (openDisplay == nullptr || closeDisplay == nullptr)
+        return false;
+    auto* display = openDisplay (name.toRawUTF8());
+    if (display == nullptr)
+        return false;
+    closeDisplay (display);
+    return true;
+}
+} // namespace
 
 juce::String DisplayCheck::problem()
 {
     const auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
     // The framework would try ":0.0" without DISPLAY; an X client does not.
-    const auto reason = name.isEmpty() ? juce::String ("DISPLAY is not set")
-                        : juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr
-                            ? "cannot open display " + name.quoted()
-                            : juce::String();
+    const auto reason = name.isEmpty()   ? juce::String ("DISPLAY is not set")
+                        : ! canOpen (name) ? "cannot open display " + name.quoted()
+                                           : juce::String();
     if (reason.isEmpty())
         return {};
     return juce::String (JucePlugin_Name) + " needs a graphical display (" + reason
-           + "); without one, kr417-render plays and renders its sounds (kr417-render --help).";
+           + "); for use without one, kr417-render renders its sounds to WAV files (kr417-render --help).";
 }

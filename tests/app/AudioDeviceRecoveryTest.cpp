@@ -16,7 +16,7 @@ struct Server
 class FakeDevice : public juce::AudioIODevice
 {
 public:
-    FakeDevice (const juce::String& name, Server& s) : AudioIODevice (name, "Fake"), server (s) {}
+    FakeDevice (const juce::String& deviceName, Server& s) : AudioIODevice (deviceName, "Fake"), server (s) {}
     ~FakeDevice() override { close(); }
 
     juce::StringArray getOutputChannelNames() override { return { "out 1", "out 2" }; }
@@ -207,7 +207,9 @@ TEST_F (AudioDeviceRecoveryTest, ADeviceTheUserChoosesMeanwhileEndsTheWait)
 
 TEST_F (AudioDeviceRecoveryTest, ASetupWithoutChannelsIsNotALostDevice)
 {
+    // The framework makes such a device and leaves it closed.
     auto setup = devices.getAudioDeviceSetup();
+    setup.outputDeviceName = "other";
     setup.useDefaultOutputChannels = false;
     setup.outputChannels.clear();
     ASSERT_TRUE (devices.setAudioDeviceSetup (setup, true).isEmpty());

@@ -6,7 +6,7 @@
 # empty: no settings file, no preset folder.
 set -euo pipefail
 
-app="$1"
+app="$(realpath "$1")"
 failures=()
 for display in "" ":987"; do
     case_name="DISPLAY=${display:-(unset)}"
