@@ -225,7 +225,8 @@ def check_midi_latency(args, processes):
 def restart_server(args, processes, app):
     """Kills the server as a crash would and starts it again under the same name; the
     application must come back on it by itself."""
-    processes.kill("jackd")
+    processes.end("jack_transport")  # it ends with its server
+    processes.end("jackd", as_a_crash=True)
     remove_server_leftovers(args.server)
     time.sleep(2)  # the application finds its device gone
     processes.check_running()

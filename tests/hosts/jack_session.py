@@ -77,14 +77,15 @@ class Processes:
                 process.wait(timeout=5)
         log.close()
 
-    def kill(self, name):
-        """Ends a process at once, as a crash would, and counts it as ended."""
+    def end(self, name, as_a_crash=False):
+        """Ends the processes of that name, at once when as a crash, and counts them as ended."""
         for started in self.started:
             if started[0] == name and not started[2].closed:
-                started[1].kill()
-                started[1].wait(timeout=10)
-                started[2].close()
-                self.finite.add(name)
+                if as_a_crash:
+                    started[1].kill()
+                    started[1].wait(timeout=10)
+                self.stop(*started)
+        self.finite.add(name)
 
     def stop_all(self):
         for started in reversed(self.started):
