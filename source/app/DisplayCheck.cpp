@@ -13,11 +13,16 @@ bool canOpen (const juce::String& name)
     auto* closeDisplay = reinterpret_cast<int (*) (void*)> (x11.getFunction ("XCloseDisplay"));
     if (openDisplay == nullptr || closeDisplay == nullptr)
         return false;
-    auto* display = openDisplay (name.toRawUTF8());
-    if (display == nullptr)
-        return false;
-    closeDisplay (display);
-    return true;
+    // Twice, as the framework does: a first try can fail where a second one succeeds.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (auto* display = openDisplay (name.toRawUTF8()))
+        {
+            closeDisplay (display);
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
