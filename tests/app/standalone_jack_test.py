@@ -222,7 +222,7 @@ def check_midi_latency(args, processes):
         raise Failure(f"the MIDI port reports {ranges or listing!r}, not one period ({args.period}) both ways")
 
 
-def restart_server(args, processes, app):
+def restart_server(args, processes):
     """Kills the server as a crash would and starts it again under the same name; the
     application must come back on it by itself."""
     processes.end("jack_transport")  # it ends with its server
@@ -270,7 +270,7 @@ def run_session(args, processes):
         processes.check_running()
         recorder.close()  # before its server goes
 
-        restart_server(args, processes, app)
+        restart_server(args, processes)
         recorder = Recorder(jack, MIDI_SECONDS + 10.0)
         connect_recorder(processes)
         play_midi(args, processes, recorder)
