@@ -97,6 +97,7 @@ set(KR417_SOURCES
     source/editor/EmbeddedAssets.cpp
     source/editor/PixelText.cpp
     source/editor/StandInGlyphs.cpp
+    source/app/AudioDeviceRecovery.cpp
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp
     source/app/SettingsFile.cpp
@@ -149,6 +150,7 @@ include(KR417Skins)
 set(KR417_STANDALONE_SOURCES
     source/app/StandaloneApp.cpp
     source/app/StandaloneWindow.cpp
+    source/app/DisplayCheck.cpp
     source/app/TransportBar.cpp
     source/app/QuitSignals.cpp
     source/app/jack/JackLibrary.cpp

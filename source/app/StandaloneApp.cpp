@@ -1,7 +1,10 @@
+#include "app/DisplayCheck.h"
 #include "app/QuitSignals.h"
 #include "app/SettingsFile.h"
 #include "app/StandaloneWindow.h"
 #include "editor/DisplayTicks.h"
+
+#include <iostream>
 
 // The framework's standalone application in its supported custom form, so that its window can
 // carry the sequencer's transport, its settings file is read and written safely, and a quit
@@ -16,6 +19,15 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Before the settings file is read or anything written: a run without a window keeps none.
+        if (const auto problem = DisplayCheck::problem(); problem.isNotEmpty())
+        {
+            std::cerr << problem << std::endl;
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+
         signals = std::make_unique<QuitSignals> ([this]
         {
             // Nobody may be there to answer a message box: a problem goes to the terminal only.
@@ -40,7 +52,8 @@ public:
     void shutdown() override
     {
         window = nullptr;
-        settings->setReporter (nullptr);
+        if (settings != nullptr)
+            settings->setReporter (nullptr);
         settings = nullptr; // saves the window's place and the device setup
         signals = nullptr;
     }
@@ -54,8 +67,12 @@ public:
             return;
         }
 
-        if (window != nullptr)
-            window->pluginHolder->savePluginState();
+        if (window == nullptr) // never opened: nothing to keep
+        {
+            quit();
+            return;
+        }
+        window->pluginHolder->savePluginState();
         quitting = true;
         const auto shownBefore = problemsShown;
         settings->saveIfNeeded();

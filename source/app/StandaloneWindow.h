@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioDeviceRecovery.h"
 #include "app/InternalClock.h"
 #include "app/TransportBar.h"
 #include "app/jack/JackLink.h"
@@ -17,7 +18,8 @@ class KR417Editor;
 // sequencer can be heard without a host; Space plays and stops while the window has the focus
 // and no child takes the key. The tempo is kept in the application's settings file. The state commands
 // write and read their files through the instrument's checked writer and bounded reader, and
-// the close button quits through the application, as a quit signal does.
+// the close button quits through the application, as a quit signal does. An audio device that
+// goes away is said on the transport bar and opened again when it is back.
 class StandaloneWindow : public juce::StandaloneFilterWindow
 {
 public:
@@ -58,4 +60,5 @@ private:
     ClockAdvancer advancer { clock };
     TransportBar transport { clock, [this] { rememberTempo(); } };
     JackLink jack { getDeviceManager(), pluginHolder->settings.get(), clock, [this] { return getAudioProcessor(); } };
+    AudioDeviceRecovery recovery { getDeviceManager(), [this] (const juce::String& status) { transport.showDeviceStatus (status); } };
 };

@@ -58,6 +58,16 @@ void TransportBar::tapAt (double seconds)
         tempo.setValue (juce::jlimit (InternalClock::minimumTempo, InternalClock::maximumTempo, *bpm)); // notifies
 }
 
+void TransportBar::showDeviceStatus (const juce::String& text)
+{
+    deviceStatus = text;
+    if (text.isEmpty())
+        position.removeColour (juce::Label::textColourId);
+    else
+        position.setColour (juce::Label::textColourId, juce::Colour (0xffffb040)); // amber: a warning
+    ticks.lookNow();
+}
+
 void TransportBar::resized()
 {
     auto area = getLocalBounds().reduced (6, 3);
@@ -79,7 +89,10 @@ int TransportBar::follow()
 {
     const bool running = clock.isRunning();
     playButton.setButtonText (running ? "STOP" : "PLAY");
-    position.setText (running ? positionText (clock.playedQuarterNotes()) : juce::String(), juce::dontSendNotification);
+    const auto shown = deviceStatus.isNotEmpty() ? deviceStatus
+                       : running                ? positionText (clock.playedQuarterNotes())
+                                                : juce::String();
+    position.setText (shown, juce::dontSendNotification);
     if (! tempo.isMouseButtonDown() && std::abs (tempo.getValue() - clock.getTempo()) > 1.0e-9)
         tempo.setValue (clock.getTempo(), juce::dontSendNotification);
     return 1000 / (running ? playingHz : stoppedHz);

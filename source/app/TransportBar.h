@@ -23,6 +23,8 @@ public:
 
     void togglePlay();
     void tapAt (double seconds);
+    // Empty when all is well.
+    void showDeviceStatus (const juce::String& text);
     void resized() override;
     void paint (juce::Graphics& g) override;
 
@@ -37,5 +39,6 @@ private:
     juce::TextButton playButton, tapButton { "TAP" };
     juce::Slider tempo { juce::Slider::LinearBar, juce::Slider::TextBoxLeft };
     juce::Label position;
+    juce::String deviceStatus;
     DisplayTicks ticks { *this, 1000 / stoppedHz, [this] { return follow(); } };
 };

@@ -8,13 +8,19 @@ shows, its ports are there). Then, with the transport stopped, jack_midiseq's no
 JACK MIDI port must come out of its audio port, recorded here with the times the notes were
 sent: each one the same fixed time after it was sent, at most one JACK period plus one wave
 period of the note. Then jack_transport rolls at 125 bpm as timebase master: the sequencer's
-notes must start on the 120 ms grid of sixteenths, and stop with the transport.
+notes must start on the 120 ms grid of sixteenths, and stop with the transport. Its JACK MIDI
+port must report one period of latency, both ways, as its notes play one period late.
+
+Then the JACK server is killed and started again under the same name: the application's ports
+must come back within a bounded time and its notes sound again, and when it quits, its settings
+must still name the JACK device.
 
 Every process started here is ended by its PID; every wait has a time limit.
 """
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import time
@@ -22,11 +28,11 @@ import time
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from jack_session import RATE, Failure, TransportControl, add_arguments, connect, missing_tools, ports, run_attempt, \
-    run_attempts, start_server, wait_for  # noqa: E402
+from jack_session import RATE, Failure, TransportControl, add_arguments, connect, jack_tool, missing_tools, ports, \
+    remove_server_leftovers, run_attempt, run_attempts, start_server, wait_for  # noqa: E402
 from jalv_transport_test import AFTER_STOP_SECONDS, LEAD_IN_SECONDS, ROLL_SECONDS, STEP_SAMPLES, STOP_LIMIT_SECONDS, \
     TEMPO, rolled_onsets, seconds_until_idle  # noqa: E402
-from settings_file import write_settings  # noqa: E402
+from settings_file import TITLE, write_settings  # noqa: E402
 
 CLIENT = "KR-417 Squelchforge"
 OUT = f"{CLIENT}:out_1"
@@ -37,6 +43,7 @@ MIDI_SECONDS = 3
 WAVE_PERIOD = 240  # a note sounds from the next edge of its saw: one period of A3 (218 samples)
 ONSET_LEVEL = 0.02
 QUIET_BEFORE_ONSET = 2000
+RECONNECT_SECONDS = 15  # the application looks for the server once a second
 
 
 class Recorder:
@@ -89,8 +96,10 @@ class Recorder:
         self.first_frame, self.cycles, self.notes, self.length = None, [], [], 0
 
     def close(self):
-        self.client.deactivate()
-        self.client.close()
+        if self.client is not None:
+            self.client.deactivate()
+            self.client.close()
+            self.client = None
 
 
 def start_app(args, processes):
@@ -203,25 +212,80 @@ def analyse_roll(audio, cycles, period):
         raise Failure(f"the sound lasts {gone:.3f} s after the stop")
 
 
+def check_midi_latency(args, processes):
+    """The MIDI port's latency ranges, as jack_lsp -l shows them: one period, both ways."""
+    listing = jack_tool(processes, ["jack_lsp", "-l", MIDI_IN]) or ""
+    ranges = dict(re.findall(r"port (playback|capture) latency = \[ (\d+ \d+) \]", listing))
+    print(f"{MIDI_IN}: capture latency [{ranges.get('capture')}], playback latency [{ranges.get('playback')}]")
+    expected = f"{args.period} {args.period}"
+    if ranges != {"capture": expected, "playback": expected}:
+        raise Failure(f"the MIDI port reports {ranges or listing!r}, not one period ({args.period}) both ways")
+
+
+def restart_server(args, processes):
+    """Kills the server as a crash would and starts it again under the same name; the
+    application must come back on it by itself."""
+    processes.end("jack_transport")  # it ends with its server
+    processes.end("jackd", as_a_crash=True)
+    remove_server_leftovers(args.server)
+    time.sleep(2)  # the application finds its device gone
+    processes.check_running()
+    start_server(processes, args.server, args.period, name="jackd-again")
+    deadline = time.monotonic() + RECONNECT_SECONDS
+    while not (OUT in ports(processes, CLIENT) and MIDI_IN in ports(processes, CLIENT)):
+        if time.monotonic() > deadline:
+            raise Failure(f"{RECONNECT_SECONDS} s after the JACK server came back, the application has the ports "
+                          f"{ports(processes, CLIENT)}")
+        time.sleep(0.2)
+    print(f"after the server's restart: ports {', '.join(ports(processes, CLIENT))} back within "
+          f"{RECONNECT_SECONDS - (deadline - time.monotonic()):.1f} s")
+
+
+def quit_and_check_settings(args, processes, app):
+    processes.stop(*next(s for s in processes.started if s[1] is app))  # SIGTERM quits as the close button does
+    if app.returncode != 0:
+        raise Failure(f"the application ended with status {app.returncode}")
+    path = os.path.join(args.folder, "." + TITLE, TITLE + ".settings")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    setup = re.search(r'<VALUE name="audioSetup"[^>]*?(/>|>.*?</VALUE>)', text, re.S)
+    print(f"audioSetup saved at the quit: {setup.group(0) if setup else None}")
+    if not setup or 'deviceType="JACK"' not in setup.group(0):
+        raise Failure("the settings saved at the quit do not name the JACK device")
+
+
 def run_session(args, processes):
     import jack  # after the attempt set the server name, which the library reads when a client opens
 
     jack.set_error_function(lambda message: None)
     jack.set_info_function(lambda message: None)
     start_server(processes, args.server, args.period)
-    start_app(args, processes)
+    app = start_app(args, processes)
+    check_midi_latency(args, processes)
     recorder = Recorder(jack, LEAD_IN_SECONDS + ROLL_SECONDS + AFTER_STOP_SECONDS + 10.0)
     try:
-        wait_for(lambda: connect(processes, OUT, "kr417-recorder:in"), 20, "the connection to the recorder")
-        wait_for(lambda: connect(processes, "kr417-recorder:release", MIDI_IN), 20, "the recorder's note-offs")
+        connect_recorder(processes)
         play_midi(args, processes, recorder)
         roll_transport(args, processes, recorder)
         processes.check_running()
+        recorder.close()  # before its server goes
+
+        restart_server(args, processes)
+        recorder = Recorder(jack, MIDI_SECONDS + 10.0)
+        connect_recorder(processes)
+        play_midi(args, processes, recorder)
+        recorder.close()
+        quit_and_check_settings(args, processes, app)
     except BaseException:
         processes.stop_all()  # first, so that the recorder does not wait for a stuck server
         raise
     finally:
         recorder.close()
+
+
+def connect_recorder(processes):
+    wait_for(lambda: connect(processes, OUT, "kr417-recorder:in"), 20, "the connection to the recorder")
+    wait_for(lambda: connect(processes, "kr417-recorder:release", MIDI_IN), 20, "the recorder's note-offs")
 
 
 def main():

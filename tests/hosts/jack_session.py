@@ -77,6 +77,16 @@ class Processes:
                 process.wait(timeout=5)
         log.close()
 
+    def end(self, name, as_a_crash=False):
+        """Ends the processes of that name, at once when as a crash, and counts them as ended."""
+        for started in self.started:
+            if started[0] == name and not started[2].closed:
+                if as_a_crash:
+                    started[1].kill()
+                    started[1].wait(timeout=10)
+                self.stop(*started)
+        self.finite.add(name)
+
     def stop_all(self):
         for started in reversed(self.started):
             self.stop(*started)
@@ -126,9 +136,9 @@ def jack_tool(processes, command, timeout=5):
     return done.stdout.decode(errors="replace") if done.returncode == 0 else None
 
 
-def start_server(processes, server, period):
-    processes.start("jackd", ["jackd", "--no-realtime", "--sync", "-n", server, "-t", "10000",
-                              "-d", "dummy", "-r", str(RATE), "-p", str(period)])
+def start_server(processes, server, period, name="jackd"):
+    processes.start(name, ["jackd", "--no-realtime", "--sync", "-n", server, "-t", "10000",
+                           "-d", "dummy", "-r", str(RATE), "-p", str(period)])
 
     # Asked from a separate process: a client that opens while the server is still starting can
     # block inside the JACK library.

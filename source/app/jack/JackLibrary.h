@@ -15,6 +15,8 @@ struct JackLibrary
     jack_port_t* (*portRegister) (jack_client_t*, const char*, const char*, unsigned long, unsigned long) = nullptr;
     const char* (*portName) (const jack_port_t*) = nullptr;
     int (*setProcessCallback) (jack_client_t*, JackProcessCallback, void*) = nullptr;
+    int (*setLatencyCallback) (jack_client_t*, JackLatencyCallback, void*) = nullptr;
+    void (*portSetLatencyRange) (jack_port_t*, jack_latency_callback_mode_t, jack_latency_range_t*) = nullptr;
     void (*onShutdown) (jack_client_t*, JackShutdownCallback, void*) = nullptr;
     int (*activate) (jack_client_t*) = nullptr;
     int (*deactivate) (jack_client_t*) = nullptr;

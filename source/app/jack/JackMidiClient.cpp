@@ -17,6 +17,7 @@ std::unique_ptr<JackMidiClient> JackMidiClient::open (const juce::String& client
     }
     std::unique_ptr<JackMidiClient> midi (new JackMidiClient (*library, client, port));
     library->setProcessCallback (client, process, midi.get());
+    library->setLatencyCallback (client, reportLatency, midi.get());
     library->onShutdown (client, serverGone, midi.get());
     if (library->activate (client) != 0)
         return nullptr;
@@ -52,6 +53,17 @@ int JackMidiClient::process (jack_nframes_t numFrames, void* self) noexcept
             midi.ring.push (cycleStart + event.time, event.buffer, event.size); // a full ring drops it
     }
     return 0;
+}
+
+// JACK asks after every change of the graph or the period; the client has no output port, so
+// the input port's ranges are all there is to report, both ways: what reaches it plays one
+// period later.
+void JackMidiClient::reportLatency (jack_latency_callback_mode_t mode, void* self) noexcept
+{
+    auto& midi = *static_cast<JackMidiClient*> (self);
+    const auto period = midi.jack.getBufferSize (midi.client);
+    jack_latency_range_t range { period, period };
+    midi.jack.portSetLatencyRange (midi.port, mode, &range);
 }
 
 void JackMidiClient::serverGone (void* self) noexcept { static_cast<JackMidiClient*> (self)->alive.store (false); }

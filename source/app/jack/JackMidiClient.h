@@ -13,7 +13,8 @@
 // and no transport: a MIDI input port whose notes reach the processor like those of an ALSA MIDI
 // input, and JACK's transport for the play head. Its process callback only copies the port's
 // events into a fixed ring; the processor's block takes them one JACK period later at their
-// exact offsets.
+// exact offsets, and the port reports that period as its latency, so that a JACK-aware sender
+// can send earlier by as much.
 class JackMidiClient : public ExternalMidi::Source
 {
 public:
@@ -35,6 +36,7 @@ private:
     JackMidiClient (const JackLibrary& library, jack_client_t* client, jack_port_t* port);
 
     static int process (jack_nframes_t numFrames, void* self) noexcept;
+    static void reportLatency (jack_latency_callback_mode_t mode, void* self) noexcept;
     static void serverGone (void* self) noexcept;
 
     const JackLibrary& jack;
