@@ -1,5 +1,7 @@
 #include "sequencer/TransportTracker.h"
 
+#include "sequencer/HostQuarterNotes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,7 +58,7 @@ TransportPosition TransportTracker::locate (const ReportedTransport& reported, d
         position.bpm = *reported.bpm;
 
     if (reported.ppq)
-        position.ppq = *reported.ppq;
+        position.ppq = unroundedQuarterNotes (*reported.ppq, reported.timeInSamples, reported.bpm, sampleRate);
     else if (continuesFrom (reported))
         // Carried rather than worked out again, so that a tempo change goes on from where the
         // music is instead of jumping to where the new tempo would have put it.
