@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -42,7 +43,10 @@ std::map<std::string, std::vector<ScalePoint>> scalePointsById (const std::strin
 
     for (std::size_t i = 0; i < starts.size(); ++i)
     {
-        const auto end = i + 1 < starts.size() ? starts[i + 1].second : turtle.size();
+        // Up to the blank line that ends the parameter's statements: the plug-in's own
+        // statement, with its ports, may follow.
+        const auto end = std::min (i + 1 < starts.size() ? starts[i + 1].second : turtle.size(),
+                                   turtle.find ("\n\n", starts[i].second));
         const auto block = turtle.substr (starts[i].second, end - starts[i].second);
         for (auto it = std::sregex_iterator (block.begin(), block.end(), point); it != std::sregex_iterator(); ++it)
             result[starts[i].first].push_back ({ (*it)[1].str(), std::stod ((*it)[2].str()) });
