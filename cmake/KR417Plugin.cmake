@@ -31,13 +31,8 @@ get_target_property(kr417_lv2_wrapper_sources juce_audio_plugin_client_LV2 INTER
 list(FILTER kr417_lv2_wrapper_sources INCLUDE REGEX "juce_audio_plugin_client_LV2\\.cpp$")
 set_source_files_properties(${kr417_lv2_wrapper_sources} PROPERTIES
     COMPILE_DEFINITIONS lv2_descriptor=kr417_framework_lv2_descriptor)
-# It also serves the control ports the corrected Turtle declares for the parameters.
-set(kr417_lv2_entry_sources
-    source/state/LV2StateGuard.cpp
-    source/plugin/LV2ParameterPorts.cpp
-    source/plugin/LV2PortTable.cpp)
-target_sources(KR417_LV2 PRIVATE ${kr417_lv2_entry_sources})
-set_source_files_properties(${kr417_lv2_entry_sources} PROPERTIES COMPILE_OPTIONS
+target_sources(KR417_LV2 PRIVATE source/state/LV2StateGuard.cpp)
+set_source_files_properties(source/state/LV2StateGuard.cpp PROPERTIES COMPILE_OPTIONS
     "-Wall;-Wextra;-Wshadow;-Wconversion;-Wsign-conversion;-Wnon-virtual-dtor;-Woverloaded-virtual;-Werror")
 
 # JUCE's LV2 helper writes choice values as normalised positions inside real ranges, the

@@ -3,12 +3,7 @@
 // number the string starts with, unchecked, so a damaged preset or project ("-1.VMjLgTpD")
 // would abort the whole host before the processor sees a byte. Here the string is checked
 // first; a damaged one is refused and the plug-in keeps its sound.
-//
-// It also serves the parameters' control ports that the bundle declares (LV2ParameterPorts),
-// which the framework knows nothing of. The instance handle stays the framework's own, since
-// the framework's editor reaches its instance through the host's instance access.
 
-#include "plugin/LV2ParameterPorts.h"
 #include "state/BoundedInput.h"
 #include "state/FrameworkBase64.h"
 
@@ -17,10 +12,10 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
-#include <array>
-#include <atomic>
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <mutex>
+#include <vector>
 
 // The framework's own entry point, renamed where it is compiled (cmake/KR417Plugin.cmake).
 extern "C" const LV2_Descriptor* kr417_framework_lv2_descriptor (uint32_t index);
@@ -39,59 +34,15 @@ const LV2_State_Interface& frameworkState()
 }
 
 // What each instance's host calls the state string's key and the string type, mapped through
-// the host's own map when the instance is made (the framework maps the same URIs), and its
-// parameter ports.
-struct InstanceData
+// the host's own map when the instance is made (the framework maps the same URIs).
+struct InstanceKeys
 {
+    LV2_Handle instance;
     LV2_URID stateKey, stringType;
-    std::unique_ptr<LV2ParameterPorts> ports; // none when the bundle declares no parameter ports
 };
 
-// The instances by handle, found without a lock, since run() looks its instance up on the audio
-// thread. A slot is claimed by its handle and published once its data is complete; an instance
-// beyond the last slot is not made.
-struct Slot
-{
-    std::atomic<LV2_Handle> instance { nullptr };
-    std::atomic<InstanceData*> data { nullptr };
-};
-std::array<Slot, 512> slots;
-
-InstanceData* find (LV2_Handle instance)
-{
-    for (auto& slot : slots)
-        if (slot.instance.load (std::memory_order_acquire) == instance)
-            return slot.data.load (std::memory_order_acquire);
-    return nullptr;
-}
-
-bool add (LV2_Handle instance, std::unique_ptr<InstanceData> data)
-{
-    for (auto& slot : slots)
-    {
-        LV2_Handle empty = nullptr;
-        if (slot.data.load() == nullptr && slot.instance.compare_exchange_strong (empty, instance))
-        {
-            slot.data.store (data.release(), std::memory_order_release);
-            return true;
-        }
-    }
-    return false;
-}
-
-void remove (LV2_Handle instance)
-{
-    for (auto& slot : slots)
-    {
-        if (slot.instance.load() == instance)
-        {
-            // The host runs no instance it cleans up: nothing reads the data any more.
-            delete slot.data.exchange (nullptr);
-            slot.instance.store (nullptr);
-            return;
-        }
-    }
-}
+std::mutex instancesLock;
+std::vector<InstanceKeys> instances;
 
 const LV2_URID_Map* findMap (const LV2_Feature* const* features)
 {
@@ -109,58 +60,45 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     auto* instance = framework().instantiate (&framework(), sampleRate, bundle, features);
     if (instance != nullptr)
     {
-        auto data = std::make_unique<InstanceData>();
-        data->stateKey = map->map (map->handle, JucePlugin_LV2URI ":StateString");
-        data->stringType = map->map (map->handle, LV2_ATOM__String);
-        if (const auto table = LV2PortTable::read (bundle != nullptr ? bundle : ""))
-            data->ports = std::make_unique<LV2ParameterPorts> (*table, *map);
-        if (! add (instance, std::move (data)))
-        {
-            framework().cleanup (instance);
-            return nullptr;
-        }
+        const InstanceKeys keys { instance, map->map (map->handle, JucePlugin_LV2URI ":StateString"),
+                                  map->map (map->handle, LV2_ATOM__String) };
+        const std::lock_guard<std::mutex> lock (instancesLock);
+        instances.push_back (keys);
     }
     return instance;
 }
 
-void connectPort (LV2_Handle instance, uint32_t port, void* data)
-{
-    const auto* found = find (instance);
-    if (found == nullptr || found->ports == nullptr || ! found->ports->connect (port, data))
-        framework().connect_port (instance, port, data);
-}
-
-void run (LV2_Handle instance, uint32_t numSamples)
-{
-    if (const auto* found = find (instance); found != nullptr && found->ports != nullptr)
-        framework().connect_port (instance, found->ports->eventInput(),
-                                  const_cast<LV2_Atom_Sequence*> (found->ports->eventsForRun()));
-    framework().run (instance, numSamples);
-}
-
 void cleanup (LV2_Handle instance)
 {
-    remove (instance);
+    {
+        const std::lock_guard<std::mutex> lock (instancesLock);
+        instances.erase (std::remove_if (instances.begin(), instances.end(),
+                                         [instance] (const InstanceKeys& k) { return k.instance == instance; }),
+                         instances.end());
+    }
     framework().cleanup (instance);
 }
 
 LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                           uint32_t flags, const LV2_Feature* const* features)
 {
-    auto* found = find (instance);
-    if (found == nullptr)
-        return LV2_STATE_ERR_UNKNOWN;
+    InstanceKeys keys {};
+    {
+        const std::lock_guard<std::mutex> lock (instancesLock);
+        const auto found = std::find_if (instances.begin(), instances.end(),
+                                         [instance] (const InstanceKeys& k) { return k.instance == instance; });
+        if (found == instances.end())
+            return LV2_STATE_ERR_UNKNOWN;
+        keys = *found;
+    }
 
     std::size_t size = 0;
     uint32_t type = 0, valueFlags = 0;
-    const auto* text = retrieve (handle, found->stateKey, &size, &type, &valueFlags);
-    if (text != nullptr && type == found->stringType
+    const auto* text = retrieve (handle, keys.stateKey, &size, &type, &valueFlags);
+    if (text != nullptr && type == keys.stringType
         && ! FrameworkBase64::isWellFormed (static_cast<const char*> (text), size, maximumStateBytes))
         return LV2_STATE_ERR_UNKNOWN;
-    const auto status = frameworkState().restore (instance, retrieve, handle, flags, features);
-    if (found->ports != nullptr)
-        found->ports->takePortsAsRestored();
-    return status;
+    return frameworkState().restore (instance, retrieve, handle, flags, features);
 }
 
 const void* extensionData (const char* uri)
@@ -180,8 +118,6 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t inde
     {
         auto descriptor = framework();
         descriptor.instantiate = instantiate;
-        descriptor.connect_port = connectPort;
-        descriptor.run = run;
         descriptor.cleanup = cleanup;
         descriptor.extension_data = extensionData;
         return descriptor;

@@ -1,17 +1,12 @@
 // The LV2 bundle's Turtle, read as a host reads it: every choice a host offers must carry the
 // label the plug-in itself gives that value.
 #include "core/KR417Processor.h"
-#include "plugin/LV2PortTable.h"
-#include "state/FactoryArchive.h"
-#include "state/PresetLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 
 namespace
@@ -43,10 +38,7 @@ std::map<std::string, std::vector<ScalePoint>> scalePointsById (const std::strin
 
     for (std::size_t i = 0; i < starts.size(); ++i)
     {
-        // Up to the blank line that ends the parameter's statements: the plug-in's own
-        // statement, with its ports, may follow.
-        const auto end = std::min (i + 1 < starts.size() ? starts[i + 1].second : turtle.size(),
-                                   turtle.find ("\n\n", starts[i].second));
+        const auto end = i + 1 < starts.size() ? starts[i + 1].second : turtle.size();
         const auto block = turtle.substr (starts[i].second, end - starts[i].second);
         for (auto it = std::sregex_iterator (block.begin(), block.end(), point); it != std::sregex_iterator(); ++it)
             result[starts[i].first].push_back ({ (*it)[1].str(), std::stod ((*it)[2].str()) });
@@ -111,68 +103,5 @@ TEST (LV2Bundle, EveryPresetIsASound)
         emptySlots += (*it)[1].str() == "-" ? 1 : 0;
     }
     EXPECT_EQ (emptySlots, 0);
-    EXPECT_GE (presets, 18) << "the factory presets";
-}
-
-// A host such as Ardour 7 shows, saves and restores an LV2 plug-in's control ports; it never
-// reads a property's value back from the plug-in, and showed 0 for every parameter. Every
-// parameter is a control input port, read here as the plug-in's entry point reads the bundle,
-// and starts at the value the plug-in starts with: what the host shows after loading it.
-TEST (LV2Bundle, EveryParameterIsAControlPortStartingAtThePlayingValue)
-{
-    const auto table = LV2PortTable::read (KR417_LV2_BUNDLE_DIR);
-    ASSERT_TRUE (table.has_value()) << "no parameter ports in " << KR417_LV2_BUNDLE_DIR << "/dsp.ttl";
-
-    KR417Processor processor;
-    std::map<std::string, float> playing;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            playing[ranged->getParameterID().toStdString()] = ranged->convertFrom0to1 (ranged->getValue());
-
-    std::set<std::uint32_t> indices;
-    for (const auto& port : table->parameters)
-    {
-        const auto found = playing.find (port.symbol);
-        ASSERT_NE (found, playing.end()) << "a port for no parameter: " << port.symbol;
-        EXPECT_EQ (port.start, found->second) << port.symbol;
-        indices.insert (port.index);
-    }
-    EXPECT_EQ (table->parameters.size(), playing.size()) << "a parameter without a port";
-    EXPECT_EQ (indices.size(), table->parameters.size()) << "two ports share an index";
-    EXPECT_EQ (*indices.begin(), table->eventInput + 5) << "right after the framework's own ports";
-
-    const auto turtle = readBundleFile ("dsp.ttl");
-    EXPECT_EQ (turtle.find ("patch:writable"), std::string::npos) << "a parameter a host would show twice";
-}
-
-// Each of the bundle's presets sets every port to the value its sound plays with, as the same
-// preset loaded into a fresh instance has it: what the host shows after choosing the preset.
-TEST (LV2Bundle, EveryPresetSetsEveryPortToItsSound)
-{
-    const auto manifest = readBundleFile ("manifest.ttl");
-    const std::regex preset ("rdfs:label \"([^\"]*)\" ;\\s*lv2:port ([^\\n]*) ;\\n");
-    const std::regex portValue ("lv2:symbol \"(\\w+)\" ; pset:value ([-0-9.eE+]+) \\]");
-    int presets = 0;
-    for (auto it = std::sregex_iterator (manifest.begin(), manifest.end(), preset); it != std::sregex_iterator(); ++it)
-    {
-        const auto label = (*it)[1].str();
-        SCOPED_TRACE (label);
-        const auto sound = FactoryArchive::readPreset (juce::String (label) + PresetLibrary::fileExtension);
-        ASSERT_NE (sound, nullptr);
-        KR417Processor processor;
-        processor.applyState (*sound);
-
-        const auto ports = (*it)[2].str();
-        int values = 0;
-        for (auto p = std::sregex_iterator (ports.begin(), ports.end(), portValue); p != std::sregex_iterator(); ++p)
-        {
-            auto* parameter = processor.parameters.getParameter ((*p)[1].str());
-            ASSERT_NE (parameter, nullptr) << (*p)[1].str();
-            EXPECT_EQ (std::stof ((*p)[2].str()), parameter->convertFrom0to1 (parameter->getValue())) << (*p)[1].str();
-            ++values;
-        }
-        EXPECT_EQ (values, processor.getParameters().size());
-        ++presets;
-    }
     EXPECT_GE (presets, 18) << "the factory presets";
 }

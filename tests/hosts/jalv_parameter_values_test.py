@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""The LV2 plug-in in jalv shows the host the values it plays with.
+"""The LV2 plug-in in jalv tells the host the values it plays with.
 
-Runs a JACK server of its own on the dummy driver and the plug-in in the console jalv. Hosts such
-as Ardour show, save and restore an LV2 plug-in's control ports, and never read a value back
-from a property; the parameters are control ports, and jalv's "controls" command prints the
-host's view of them. It is read three times: after the start (the plug-in plays its default
-preset), after choosing one of the bundle's presets ("preset URI"), and after starting from a
-saved state ("-l DIR", the ports and the plug-in's state as jalv saves them). Each time the
-host's values must be the sound's own, as its factory preset file holds them; a host that
-shows other values makes a control jump when the user first touches it.
+Runs a JACK server of its own on the dummy driver, a virtual display, and the plug-in in
+jalv.gtk3 with jalv's generic controls (the console jalv keeps no value for a parameter the
+plug-in announces). jalv's dump of what the plug-in sends its controls shows the host's view of
+five parameters: the last value the plug-in announced, or the Turtle default the controls start
+at. It is read three times: after the start (the plug-in plays its default preset), after
+starting with one of the bundle's presets ("-p URI"), and after starting from a saved state
+("-l DIR"). Each time the host's values must be the sound's own, as its factory preset file
+holds them; a host that shows other values makes a control jump when the user first touches it.
 
 Every process started here is ended by its PID; every wait has a time limit.
 """
@@ -16,7 +16,6 @@ Every process started here is ended by its PID; every wait has a time limit.
 import argparse
 import os
 import re
-import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ElementTree
@@ -48,20 +47,31 @@ def bundle_turtle(bundle):
 
 
 def bundle_presets(turtle):
-    """Label to (preset URI, its lv2:port and state:state statements)."""
+    """Label to (preset URI, its state:state statement)."""
     found = {}
     for statement in re.split(r"(?m)^(?=<)", turtle):
         uri = re.match(r"<([^>]+)>\s+a pset:Preset", statement)
         label = re.search(r'rdfs:label "([^"]*)"', statement)
         state = re.search(r"state:state \[.*?\]", statement, re.S)
-        ports = re.search(r"lv2:port \[[^\n]*\] ;", statement)
         if uri and label and state:
-            found[label.group(1)] = (uri.group(1), (ports.group(0) + "\n\t" if ports else "") + state.group(0))
+            found[label.group(1)] = (uri.group(1), state.group(0))
     return found
 
 
+def turtle_defaults(turtle):
+    """The lv2:default of each watched parameter: where jalv's controls start."""
+    defaults = {}
+    for name in WATCHED:
+        block = re.search(r"(?m)^plug:" + name + r"\n(.*?)\n\n", turtle + "\n\n", re.S)
+        value = re.search(r"lv2:default (" + NUMBER + ")", block.group(1)) if block else None
+        if value is None:
+            raise Failure(f"the bundle gives no default for {name}")
+        defaults[name] = float(value.group(1))
+    return defaults
+
+
 def write_saved_state(folder, uri, state_statement):
-    """A state folder as jalv saves one, holding a preset's port values and state."""
+    """A state folder as jalv saves one, holding a preset's state."""
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "state.ttl"), "w", encoding="utf-8") as f:
         f.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
@@ -71,33 +81,43 @@ def write_saved_state(folder, uri, state_statement):
                 f"<>\n\ta pset:Preset ;\n\tlv2:appliesTo <{uri}> ;\n\t{state_statement} .\n")
 
 
-def host_view(processes, args, name, arguments=(), command=None):
-    """The console jalv with the plug-in for a moment of playing, after an optional command:
-    the watched parameters as its controls hold them."""
-    jalv = processes.start(name, ["stdbuf", "-oL", "jalv", "-x", "-n", "kr417"] + list(arguments) + [args.uri],
-                           stdin=subprocess.PIPE)
+def start_display(processes):
+    """A virtual display of this attempt's own; its name."""
+    for number in range(180 + os.getpid() % 500, 180 + os.getpid() % 500 + 40):
+        if not os.path.exists(f"/tmp/.X{number}-lock"):
+            processes.start("xvfb", ["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
+            wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}"), 20, "the virtual display")
+            return f":{number}"
+    raise Failure("no free display number")
+
+
+def host_view(processes, args, display, defaults, name, arguments=()):
+    """jalv.gtk3 with the plug-in for a second of playing: the watched parameters as its
+    controls show them (the last value the plug-in sent, else the Turtle default)."""
+    env = dict(processes.env, DISPLAY=display)
+    saved_env, processes.env = processes.env, env
+    try:
+        # Line-buffered: jalv does not flush its dump when its output is a file.
+        processes.start(name, ["stdbuf", "-oL", "jalv.gtk3", "-g", "-d", "-x", "--jack-name", "kr417"] +
+                        list(arguments) + [args.uri])
+    finally:
+        processes.env = saved_env
     wait_for(lambda: "kr417:audio_out_1" in ports(processes, "kr417:"), 30, "the plug-in's ports in jalv")
-    if command:
-        jalv.stdin.write((command + "\n").encode())
-        jalv.stdin.flush()
-        time.sleep(0.5)  # some periods, in which jalv applies it
-    jalv.stdin.write(b"controls\n")
-    jalv.stdin.flush()
-    log_path = os.path.join(processes.folder, name + ".log")
-
-    def listings():
-        """jalv lists every control at its start, and again for the command: the values of each
-        list, the prompt cut off."""
-        with open(log_path, "rb") as f:
-            dump = f.read().decode(errors="replace")
-        return [dict(re.findall(r"(\w+) = (" + NUMBER + ")", chunk)) for chunk in re.split(r"\n(?:> )?(?=model = )", dump)[1:]]
-
-    wait_for(lambda: len(listings()) >= 2 and all(n in listings()[-1] for n in WATCHED), 10, "jalv's list of controls")
+    time.sleep(1.0)  # some periods, in which the plug-in tells its values
     for started in processes.started:
         if started[0] == name:
             processes.finite.add(name)
             processes.stop(*started)
-    return {n: float(listings()[-1][n]) for n in WATCHED}
+    with open(os.path.join(processes.folder, name + ".log"), "rb") as f:
+        dump = f.read().decode(errors="replace")
+    view = dict(defaults)
+    for message in re.split(r"(?m)^## ", dump):
+        if not message.startswith("Plugin => UI"):
+            continue
+        for prop, value in re.findall(r"patch:property <[^>]*:(\w+)>\s*;\s*patch:value \"?(" + NUMBER + ")", message):
+            if prop in view:
+                view[prop] = float(value)
+    return view
 
 
 def compare(stage, heard, expected):
@@ -108,21 +128,24 @@ def compare(stage, heard, expected):
 
 
 def run_session(args, processes):
-    presets = bundle_presets(bundle_turtle(args.bundle))
+    turtle = bundle_turtle(args.bundle)
+    presets, defaults = bundle_presets(turtle), turtle_defaults(turtle)
     for label in (LOADED_PRESET, SAVED_PRESET):
         if label not in presets:
             raise Failure(f"the bundle has no preset labelled {label}")
     start_server(processes, args.server, args.period)
+    display = start_display(processes)
     saved = os.path.join(processes.folder, "saved-state")
     write_saved_state(saved, args.uri, presets[SAVED_PRESET][1])
 
-    problems = compare("after the start", host_view(processes, args, "jalv"),
+    problems = compare("after the start", host_view(processes, args, display, defaults, "jalv"),
                        preset_values(args.presets, DEFAULT_PRESET))
     problems += compare(f"with the preset {LOADED_PRESET}",
-                        host_view(processes, args, "jalv-preset", command="preset " + presets[LOADED_PRESET][0]),
+                        host_view(processes, args, display, defaults, "jalv-preset",
+                                  ["-p", presets[LOADED_PRESET][0]]),
                         preset_values(args.presets, LOADED_PRESET))
     problems += compare(f"from a saved state ({SAVED_PRESET})",
-                        host_view(processes, args, "jalv-state", ["-l", saved]),
+                        host_view(processes, args, display, defaults, "jalv-state", ["-l", saved]),
                         preset_values(args.presets, SAVED_PRESET))
     if problems:
         raise Failure("; ".join(problems))
@@ -133,7 +156,7 @@ def main():
     add_arguments(parser)
     parser.add_argument("--presets", required=True, help="the folder of the factory preset files")
     args = parser.parse_args()
-    if missing_tools(("jackd", "jalv", "stdbuf", "jack_lsp", "jack_wait")):
+    if missing_tools(("jackd", "jalv.gtk3", "Xvfb", "stdbuf", "jack_lsp", "jack_wait")):
         return 1
     if args.attempt:
         return run_attempt(args, lambda processes: run_session(args, processes))
