@@ -1,5 +1,7 @@
 #include "sequencer/TransportTracker.h"
 
+#include "sequencer/HostQuarterNotes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +83,7 @@ TransportPosition TransportTracker::locate (const ReportedTransport& reported, d
     {
         if (reported.bpm)
             position.bpm = *reported.bpm;
-        position.ppq = *reported.ppq;
+        position.ppq = unroundedQuarterNotes (*reported.ppq, reported.timeInSamples, reported.bpm, sampleRate);
         return position;
     }
 

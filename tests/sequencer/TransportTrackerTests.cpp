@@ -458,3 +458,57 @@ TEST (TransportTracker, AnAbsurdTimeInSamplesCountsAsNone)
         EXPECT_FALSE (TransportTracker().positionForBlock (frameReport (true, time), 8192, rate).isPlaying);
     }
 }
+
+// Ardour plays a period (and with a count-in, the count-in's bars) before the start, and gives
+// its quarter notes there cut towards zero to 1/1920 of a beat, while the time in samples is
+// exact. Carried on from such a start, the first step came up to a tick early (4 samples for a
+// 256-sample period at 125 bpm). Each case: the period and where the roll starts; the steps must
+// start on the samples of the grid that begins at 0.
+TEST (TransportTracker, AnArdourCountInReachesTheFirstStepOnItsSample)
+{
+    struct Case
+    {
+        int period;
+        std::int64_t start;
+    };
+    const Case cases[] { { 256, -256 }, { 512, -512 }, { 1024, -1024 }, { 256, -184320 - 256 }, { 1024, -93184 } };
+    const auto clock = kr417::makeStepClock (3, 16, 80.0f, rate, 125.0); // 5760 samples a step
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "period " << c.period << ", rolling from sample " << c.start);
+        TransportTracker tracker;
+        std::vector<std::int64_t> steps;
+        int currentStep = -1;
+        for (std::int64_t time = c.start; steps.size() < 8; time += c.period)
+        {
+            const double exact = static_cast<double> (time) / samplesPerBeatAt125;
+            auto report = ppqReport (true, std::trunc (exact * 1920.0) / 1920.0, 125.0);
+            report.timeInSamples = time;
+            const auto position = tracker.positionForBlock (report, c.period, rate);
+            kr417::forEachStepInBlock (clock, position.ppq, c.period, currentStep, [&] (int offset, int step)
+            {
+                steps.push_back (time + offset);
+                currentStep = step;
+                return true;
+            });
+        }
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            EXPECT_EQ (steps[k], static_cast<std::int64_t> (k) * 5760) << "step " << k;
+    }
+}
+
+// Quarter notes that disagree with the time by more than a host's rounding (the tempo changed
+// earlier in the song) are the host's position, not the time's.
+TEST (TransportTracker, QuarterNotesAfterAnEarlierTempoChangeAreTakenAsTheHostGivesThem)
+{
+    for (const double offBeats : { 0.002, -0.002, 3.5 })
+    {
+        SCOPED_TRACE (offBeats);
+        const std::int64_t time = 46080; // two beats at 125 bpm
+        auto report = ppqReport (true, 2.0 + offBeats, 125.0);
+        report.timeInSamples = time;
+        TransportTracker tracker;
+        expectPosition (tracker.positionForBlock (report, 256, rate), true, 2.0 + offBeats, 125.0);
+    }
+}
