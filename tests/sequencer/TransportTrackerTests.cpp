@@ -426,7 +426,6 @@ TEST_P (DriftingMaster, StepsComeEvenlyOnTheGridOfTheFrames)
 
     // Every step a sixteenth after the one before, give or take the rounding to a sample; only
     // the locate starts a new grid.
-    // Every step a sixteenth after the one before; only the locate starts a new grid.
     std::vector<std::int64_t> intervals;
     for (std::size_t k = 1; k < steps.size(); ++k)
         if (steps[k - 1] > locateTo || steps[k] < locateTo)
