@@ -130,6 +130,11 @@ std::unique_ptr<juce::XmlElement> build (const Recipe& recipe, KR417Processor& p
             if (std::none_of (values.begin(), values.end(), [&] (const auto& value) { return value.first == later; }))
                 if (auto* child = state->getChildByAttribute ("id", later))
                     state->removeChildElement (child, true);
+        // Each value as the recipe writes it, the text that was reviewed, where a save writes the
+        // framework's number form ("0.0" for "0").
+        for (const auto& [id, value] : values)
+            if (auto* child = state->getChildByAttribute ("id", id))
+                child->setAttribute ("value", value);
     }
     return state;
 }
