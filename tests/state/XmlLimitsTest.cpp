@@ -27,7 +27,7 @@ const ShapeCase shapeCases[] {
     { "AttributesAreNodes", "<a x=\"1\" y=\"2\" z=\"3\"><b u=\"4\" v=\"5\" w=\"6\"/></a>", Verdict::tooManyNodes },
     { "CdataSectionsAreNodes", "<a>" + repeated ("<![CDATA[x]]>", 6) + "</a>", Verdict::tooManyNodes },
     { "CommentsAreNot", "<a>" + repeated ("<!--x-->", 20) + "</a>", Verdict::withinLimits },
-    { "TooDeep", "<a><b><c><d/></c></b></a>", Verdict::tooDeep },
+    { "TooDeep", "<a><b><c><d></d></c></b></a>", Verdict::tooDeep },
     { "UnquotedAttribute", "<a x=1/>", Verdict::notFollowed },
     // A value without references is one piece: its bytes.
     { "PlainValueOfAHundredBytes", "<a x=\"" + repeated ("x", 100) + "\"/>", Verdict::withinLimits },
