@@ -15,9 +15,10 @@ namespace BoundedInput
 constexpr juce::int64 maximumFileBytes = 1 << 20; // 1 MiB
 constexpr int maximumXmlDepth = 32;
 constexpr int maximumXmlNodes = 4096;
-// Sixty-four megabytes scanned and copied: a few hundredths of a second. A value of 16 KB
-// written entirely as references stays within it.
-constexpr juce::int64 maximumXmlAttributeWork = 64 << 20;
+// Two gigabytes, of which the parser scans and copies about two thirds. A value of 92 KB
+// written entirely as references stays within it, and so does a settings file of 64 KB whose
+// values hold escaped device setups.
+constexpr juce::int64 maximumXmlAttributeWork = juce::int64 { 2048 } << 20;
 
 // The bytes of a regular file (links followed) of at most maximumFileBytes. The type is
 // checked before the file is opened, so a FIFO or a device never blocks or streams forever.

@@ -72,9 +72,9 @@ const RefusalCase refusalCases[] {
     // The file of the report: one attribute filled with "&lt;" up to the size limit.
     { "AMebibyteOfReferencesInAnAttribute", referencesInAnAttribute ((1 << 18) - 8),
       "attribute values too full of character references" },
-    // A value of 16 KB written as references is the most one value may hold.
-    { "SixteenKilobytesOfReferences", referencesInAnAttribute (4096), "" },
-    { "OneReferenceMore", referencesInAnAttribute (4097), "attribute values too full of character references" },
+    // A value of 92 KB written as references is the most one value may hold: 23170 x 92680.
+    { "NinetyTwoKilobytesOfReferences", referencesInAnAttribute (23170), "" },
+    { "OneReferenceMore", referencesInAnAttribute (23171), "attribute values too full of character references" },
     { "EightyThousandElements", children (80000), "more than 4096 elements and attributes" },
     { "ElementsAtTheLimit", children (4096), "" },
     { "OneElementMore", children (4097), "more than 4096 elements and attributes" },
