@@ -67,7 +67,7 @@ set(KR417_SOURCES
     source/state/FrameworkBase64.cpp
     source/state/CheckedFileWriter.cpp
     source/state/PendingTemporaryFiles.cpp
-    source/state/XmlNesting.cpp
+    source/state/XmlShape.cpp
     source/state/PresetText.cpp
     source/state/FactoryArchive.cpp
     source/state/PresetLibrary.cpp

@@ -1,10 +1,11 @@
 #include "state/BoundedInput.h"
 
 #include "state/RawFileNames.h"
-#include "state/XmlNesting.h"
+#include "state/XmlShape.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,10 +92,34 @@ std::optional<juce::MemoryBlock> readFile (const juce::File& file)
     return data;
 }
 
+juce::String refusalOf (const juce::String& text)
+{
+    // Counted by bytes: the character pointer's steps are what is not yet known to be safe.
+    const auto bytes = std::strlen (text.toRawUTF8());
+    if (static_cast<juce::int64> (bytes) > maximumFileBytes)
+        return "larger than " + juce::String (maximumFileBytes) + " bytes";
+    if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes)))
+        return "not UTF-8 text";
+
+    switch (XmlShape::walk (text, { maximumXmlDepth, maximumXmlNodes, maximumXmlAttributeWork }))
+    {
+        case XmlShape::Verdict::withinLimits:
+            return {};
+        case XmlShape::Verdict::tooDeep:
+            return "nested deeper than " + juce::String (maximumXmlDepth) + " elements";
+        case XmlShape::Verdict::tooManyNodes:
+            return "more than " + juce::String (maximumXmlNodes) + " elements and attributes";
+        case XmlShape::Verdict::tooManyReferences:
+            return "attribute values too full of character references";
+        case XmlShape::Verdict::notFollowed:
+            break;
+    }
+    return "not one XML element of plain tags and attributes";
+}
+
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 {
-    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > maximumFileBytes
-        || ! XmlNesting::isWithinDepth (text, maximumXmlDepth))
+    if (refusalOf (text).isNotEmpty())
         return nullptr;
 
     juce::XmlDocument document (text);

@@ -64,10 +64,10 @@ std::unique_ptr<juce::XmlElement> write (juce::AudioProcessorValueTreeState& par
     {
         auto child = tree.getChild (i);
         auto* parameter = parameters.getParameter (child.getProperty (idAttribute).toString());
-        // The tree writes a value only when the parameter changes: one that a loaded preset left
-        // out ("poly") sits in it without a value, and a state without that value would not
-        // bring it back. Such a parameter is saved as it is now.
-        if (parameter != nullptr && ! child.hasProperty (valueAttribute))
+        // The tree holds what a loaded file held until the parameter moves: nothing for one the
+        // file left out ("poly"), or the file's own text ("60 junk", read as 60). Every parameter
+        // is saved as it is now, in the framework's number form.
+        if (parameter != nullptr)
             child.setProperty (valueAttribute, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
         // A host may have automated a parameter to NaN; a saved state holds its default instead.
         if (holdsFiniteValue (child))

@@ -1,6 +1,6 @@
 #include "state/BoundedInput.h"
 #include "state/CheckedFileWriter.h"
-#include "state/XmlNesting.h"
+#include "state/XmlShape.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,8 @@ ssize_t failsAtOnce (int, const void*, size_t)
 
 TEST_P (Nesting, TheWalkAgreesWithTheParser)
 {
-    EXPECT_EQ (XmlNesting::isWithinDepth (GetParam().text, 3), GetParam().accepted);
+    const auto verdict = XmlShape::walk (GetParam().text, { 3, 1000, 1 << 20 });
+    EXPECT_EQ (verdict == XmlShape::Verdict::withinLimits, GetParam().accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P (FileSafety, Nesting, ::testing::ValuesIn (nestingCases),

@@ -153,3 +153,52 @@ TEST (StateFormat, AStateSavedBeforeSwingExistedLoadsAsSavedAndPlaysStraight)
     EXPECT_EQ (checked, 55);
     EXPECT_EQ (processor.parameters.getRawParameterValue ("seq_swing")->load(), 50.0f);
 }
+
+// A value with text around its number plays as the number; every save writes the number as the
+// framework writes it, not the file's text.
+namespace
+{
+struct ValueTextCase
+{
+    const char* name;
+    const char* text;
+};
+
+const ValueTextCase valueTexts[] {
+    { "WordsAfterTheNumber", "60 junk text" },
+    { "DecimalComma", "60,5" },
+    { "SpacesAround", " 60 " },
+    { "NoFraction", "60" },
+};
+
+void PrintTo (const ValueTextCase& c, std::ostream* out) { *out << c.name; }
+
+class ValueText : public ::testing::TestWithParam<ValueTextCase>
+{
+};
+} // namespace
+
+TEST_P (ValueText, PlaysAsTheNumberAndEverySaveWritesTheNumber)
+{
+    KR417Processor processor;
+    auto state = processor.createStateXml();
+    state->getChildByAttribute ("id", "seq_gate")->setAttribute ("value", GetParam().text);
+    processor.applyState (*state);
+    ASSERT_EQ (processor.parameters.getRawParameterValue ("seq_gate")->load(), 60.0f);
+
+    const auto saved = processor.createStateXml();
+    EXPECT_EQ (saved->getChildByAttribute ("id", "seq_gate")->getStringAttribute ("value"), "60.0");
+
+    const auto file = juce::File::createTempFile (".kr417preset");
+    ASSERT_TRUE (PresetText::write (*saved, file));
+    EXPECT_TRUE (file.loadFileAsString().contains ("<PARAM id=\"seq_gate\" value=\"60.0\"/>"));
+    file.deleteFile();
+
+    const auto block = stateOf (processor);
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (hostState, nullptr);
+    EXPECT_EQ (hostState->getChildByAttribute ("id", "seq_gate")->getStringAttribute ("value"), "60.0");
+}
+
+INSTANTIATE_TEST_SUITE_P (StateFormat, ValueText, ::testing::ValuesIn (valueTexts),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });

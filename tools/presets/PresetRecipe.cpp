@@ -130,6 +130,12 @@ std::unique_ptr<juce::XmlElement> build (const Recipe& recipe, KR417Processor& p
             if (std::none_of (values.begin(), values.end(), [&] (const auto& value) { return value.first == later; }))
                 if (auto* child = state->getChildByAttribute ("id", later))
                     state->removeChildElement (child, true);
+        // Each value that plays as the recipe writes it keeps the recipe's text, the text that
+        // was reviewed, where a save writes the framework's number form ("0.0" for "0").
+        for (const auto& [id, value] : values)
+            if (auto* child = state->getChildByAttribute ("id", id))
+                if (static_cast<float> (child->getDoubleAttribute ("value")) == value.getFloatValue())
+                    child->setAttribute ("value", value);
     }
     return state;
 }

@@ -36,7 +36,7 @@ struct Parsed
 Parsed parse (const juce::String& text, KR417Processor& processor);
 
 // The preset element: the recipe applied to the processor, the patterns generated from the
-// seed, written the way a preset is saved, without "poly" so that loading a factory preset
-// never switches the player's polyphony.
+// seed, written the way a preset is saved but with the recipe's own text for each value that
+// plays as written, and without "poly" so that loading a factory preset never switches the player's polyphony.
 std::unique_ptr<juce::XmlElement> build (const Recipe& recipe, KR417Processor& processor);
 } // namespace PresetRecipe

@@ -1,20 +1,20 @@
-#include "state/XmlNesting.h"
+#include "state/XmlShape.h"
 
 #include <cstring>
 
-namespace XmlNesting
+namespace XmlShape
 {
 namespace
 {
 class Walk
 {
 public:
-    explicit Walk (const juce::String& text) : p (text.getCharPointer()) {}
+    Walk (const juce::String& text, const Limits& l) : p (text.getCharPointer()), limits (l) {}
 
-    bool documentWithinDepth (int maximumDepth)
+    Verdict document()
     {
         if (! skipProlog() || *p != '<' || ! isNameCharacter (p[1]))
-            return false;
+            return Verdict::notFollowed;
 
         int depth = 0;
         for (;;)
@@ -23,22 +23,22 @@ public:
             ++p;
             bool opened = false;
             if (! readTag (opened))
-                return false;
-            if (opened && ++depth > maximumDepth)
-                return false;
+                return verdict;
+            if (opened && ++depth > limits.maximumDepth)
+                return Verdict::tooDeep;
             if (depth == 0)
-                return true; // a root that closes itself
+                return Verdict::withinLimits; // a root that closes itself
 
             // Content until the next opening tag, or the close of the current element.
             for (;;)
             {
                 const auto c = *p;
                 if (c == 0)
-                    return false;
+                    return Verdict::notFollowed;
                 if (c == '&')
                 {
                     if (! readReference())
-                        return false;
+                        return Verdict::notFollowed;
                     continue;
                 }
                 if (c != '<')
@@ -49,25 +49,28 @@ public:
                 if (startsWith ("<!--"))
                 {
                     if (! skipPast (4, "-->"))
-                        return false;
+                        return Verdict::notFollowed;
                 }
                 else if (startsWith ("<![CDATA["))
                 {
+                    // The parser makes each section an element of its own.
+                    if (! countNode())
+                        return verdict;
                     if (! skipPast (9, "]]>"))
-                        return false;
+                        return Verdict::notFollowed;
                 }
                 else if (startsWith ("<?"))
                 {
                     if (! skipPast (2, "?>"))
-                        return false;
+                        return Verdict::notFollowed;
                 }
                 else if (p[1] == '/')
                 {
                     // The parser takes anything up to the next '>' as the current element's end.
                     if (! skipPast (2, ">"))
-                        return false;
+                        return Verdict::notFollowed;
                     if (--depth == 0)
-                        return true;
+                        return Verdict::withinLimits;
                 }
                 else if (isNameCharacter (p[1]))
                 {
@@ -75,7 +78,7 @@ public:
                 }
                 else
                 {
-                    return false;
+                    return Verdict::notFollowed;
                 }
             }
         }
@@ -136,6 +139,15 @@ private:
             ++p;
     }
 
+    // Counts an element or an attribute; false past the limit.
+    bool countNode()
+    {
+        if (++nodes <= limits.maximumNodes)
+            return true;
+        verdict = Verdict::tooManyNodes;
+        return false;
+    }
+
     // Only the references the parser resolves by itself: the five named ones and character
     // numbers. Any other goes to the document type, which may expand it into elements.
     bool readReference()
@@ -166,10 +178,14 @@ private:
         return digits > 0;
     }
 
+    // An attribute's value, adding what the parser will spend building it.
     bool readQuoted()
     {
         const auto quote = *p;
         ++p;
+        const auto* start = p.getAddress();
+        juce::int64 pieces = 0;
+        bool inPlainRun = false;
         for (;;)
         {
             const auto c = *p;
@@ -177,25 +193,37 @@ private:
                 return false;
             if (c == quote)
             {
+                attributeWork += pieces * static_cast<juce::int64> (p.getAddress() - start);
                 ++p;
-                return true;
+                if (attributeWork <= limits.maximumAttributeWork)
+                    return true;
+                verdict = Verdict::tooManyReferences;
+                return false;
             }
             if (c == '&')
             {
+                ++pieces;
+                inPlainRun = false;
                 if (! readReference())
                     return false;
             }
             else
             {
+                if (! inPlainRun)
+                    ++pieces;
+                inPlainRun = true;
                 ++p;
             }
         }
     }
 
     // From the tag name to the end of the tag; `opened` is false for an element that closes
-    // itself with "/>".
+    // itself with "/>". False with the verdict set when the tag is refused.
     bool readTag (bool& opened)
     {
+        verdict = Verdict::notFollowed;
+        if (! countNode())
+            return false;
         skipName();
         for (;;)
         {
@@ -212,7 +240,7 @@ private:
                 opened = true;
                 return true;
             }
-            if (! isNameCharacter (*p))
+            if (! isNameCharacter (*p) || ! countNode())
                 return false;
 
             skipName();
@@ -227,11 +255,15 @@ private:
     }
 
     juce::String::CharPointerType p;
+    const Limits limits;
+    int nodes = 0;
+    juce::int64 attributeWork = 0;
+    Verdict verdict = Verdict::notFollowed;
 };
 } // namespace
 
-bool isWithinDepth (const juce::String& text, int maximumDepth)
+Verdict walk (const juce::String& text, const Limits& limits)
 {
-    return Walk (text).documentWithinDepth (maximumDepth);
+    return Walk (text, limits).document();
 }
-} // namespace XmlNesting
+} // namespace XmlShape
