@@ -1,9 +1,9 @@
 #include "core/KR417Processor.h"
-#include "editor/EmbeddedAssets.h"
+#include "editor/skin/EmbeddedAssets.h"
 #include "editor/KR417Editor.h"
-#include "editor/PackedPicture.h"
-#include "editor/SkinAssets.h"
-#include "editor/StepView.h"
+#include "editor/skin/PackedPicture.h"
+#include "editor/skin/SkinAssets.h"
+#include "editor/steps/StepView.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

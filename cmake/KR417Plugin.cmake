@@ -83,20 +83,20 @@ set(KR417_SOURCES
     source/editor/KR417EditorSequencer.cpp
     source/editor/KR417EditorPresets.cpp
     source/editor/KR417EditorView.cpp
-    source/editor/DisplayTicks.cpp
-    source/editor/PanelDamage.cpp
-    source/editor/PackedPicture.cpp
-    source/editor/PanelSizeSetting.cpp
-    source/editor/SequencerReadouts.cpp
-    source/editor/StepView.cpp
-    source/editor/PanelControl.cpp
-    source/editor/ControlReadout.cpp
-    source/editor/FineControl.cpp
-    source/editor/ComputerKeyboard.cpp
-    source/editor/SkinSet.cpp
-    source/editor/EmbeddedAssets.cpp
-    source/editor/PixelText.cpp
-    source/editor/StandInGlyphs.cpp
+    source/editor/refresh/DisplayTicks.cpp
+    source/editor/refresh/PanelDamage.cpp
+    source/editor/skin/PackedPicture.cpp
+    source/editor/layout/PanelSizeSetting.cpp
+    source/editor/refresh/SequencerReadouts.cpp
+    source/editor/steps/StepView.cpp
+    source/editor/input/PanelControl.cpp
+    source/editor/input/ControlReadout.cpp
+    source/editor/input/FineControl.cpp
+    source/editor/input/ComputerKeyboard.cpp
+    source/editor/skin/SkinSet.cpp
+    source/editor/skin/EmbeddedAssets.cpp
+    source/editor/skin/PixelText.cpp
+    source/editor/skin/StandInGlyphs.cpp
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp
     source/app/SettingsFile.cpp

@@ -1,7 +1,7 @@
 #include "app/QuitSignals.h"
 #include "app/SettingsFile.h"
 #include "app/StandaloneWindow.h"
-#include "editor/DisplayTicks.h"
+#include "editor/refresh/DisplayTicks.h"
 
 // The framework's standalone application in its supported custom form, so that its window can
 // carry the sequencer's transport, its settings file is read and written safely, and a quit

@@ -1,10 +1,10 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
-#include "editor/HitAreas.h"
-#include "editor/PanelModels.h"
-#include "editor/PanelControl.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/input/PanelControl.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
-#include "editor/EmbeddedAssets.h"
-#include "editor/PanelGeometry.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
+#include "editor/layout/ControlTables.h"
 #include "state/PresetLibrary.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/PanelGeometry.h"
-#include "editor/SequencerReadouts.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/refresh/SequencerReadouts.h"
 #include "sequencer/PatternMidiExport.h"
 
 // The mode's text face and the seven value cells of the sequencer LCD.

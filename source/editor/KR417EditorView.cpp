@@ -1,7 +1,7 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelModels.h"
 
 #include <cmath>
 

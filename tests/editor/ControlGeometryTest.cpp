@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
-#include "editor/EmbeddedAssets.h"
-#include "editor/PanelModels.h"
-#include "editor/SkinAssets.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/skin/SkinAssets.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
-#include "editor/HitAreas.h"
-#include "editor/StepView.h"
-#include "editor/StepViewLayout.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/steps/StepView.h"
+#include "editor/layout/StepViewLayout.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
+#include "editor/layout/ControlTables.h"
 #include "editor/KR417Editor.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/PanelGeometry.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "editor/ComputerKeyboard.h"
-#include "editor/PanelModels.h"
+#include "editor/input/ComputerKeyboard.h"
+#include "editor/layout/PanelModels.h"
 
 #include <set>
 

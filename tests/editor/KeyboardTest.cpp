@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "editor/KeyboardLayout.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/KeyboardLayout.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelModels.h"
 
 // The default preset shows the TB-303 with every section off.
 namespace

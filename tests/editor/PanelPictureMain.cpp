@@ -11,8 +11,8 @@
 // values.
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
-#include "editor/PanelGeometry.h"
-#include "editor/StepView.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/steps/StepView.h"
 
 #include <iostream>
 #include <map>

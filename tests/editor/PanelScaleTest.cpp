@@ -1,9 +1,9 @@
 #include "EditorFixture.h"
 
-#include "editor/DisplayTicks.h"
-#include "editor/HitAreas.h"
-#include "editor/PanelPace.h"
-#include "editor/PanelSizeSetting.h"
+#include "editor/refresh/DisplayTicks.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/refresh/PanelPace.h"
+#include "editor/layout/PanelSizeSetting.h"
 #include "state/BoundedInput.h"
 
 #include <cmath>

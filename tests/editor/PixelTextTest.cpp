@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/StandInGlyphs.h"
+#include "editor/skin/StandInGlyphs.h"
 
 namespace
 {

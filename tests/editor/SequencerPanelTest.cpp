@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "editor/PanelNames.h"
-#include "editor/SequencerReadouts.h"
+#include "editor/layout/PanelNames.h"
+#include "editor/refresh/SequencerReadouts.h"
 #include "sequencer/PatternMidiExport.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

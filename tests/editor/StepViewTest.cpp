@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "editor/StepView.h"
-#include "editor/StepViewLayout.h"
+#include "editor/steps/StepView.h"
+#include "editor/layout/StepViewLayout.h"
 #include "support/FakePlayHead.h"
 
 namespace

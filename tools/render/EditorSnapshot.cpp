@@ -2,7 +2,7 @@
 
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
-#include "editor/StepView.h"
+#include "editor/steps/StepView.h"
 
 juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, bool showSteps,
                                   float scale,

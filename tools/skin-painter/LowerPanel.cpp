@@ -1,8 +1,8 @@
 #include "ControlArt.h"
 #include "KnobArt.h"
 #include "PanelPainter.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelGeometry.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "ControlArt.h"
 #include "PictureCanvas.h"
 #include "PrintedLabels.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelGeometry.h"
 
 juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
 {

@@ -1,4 +1,4 @@
-#include "editor/StandInGlyphs.h"
+#include "editor/skin/StandInGlyphs.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
 

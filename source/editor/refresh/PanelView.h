@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/ControlTables.h"
-#include "editor/KeyboardLayout.h"
-#include "editor/SequencerReadouts.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/KeyboardLayout.h"
+#include "editor/refresh/SequencerReadouts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PanelControl.h"
+#include "editor/input/PanelControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

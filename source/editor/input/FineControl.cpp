@@ -1,4 +1,4 @@
-#include "editor/FineControl.h"
+#include "editor/input/FineControl.h"
 
 #include <cmath>
 

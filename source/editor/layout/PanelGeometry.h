@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PixelRect.h"
+#include "editor/layout/PixelRect.h"
 
 // Fixed places on the panel besides the five control tables: LEDs, the LCD windows, the POLY
 // badge and the sequencer read-outs.

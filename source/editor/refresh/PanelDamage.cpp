@@ -1,7 +1,7 @@
-#include "editor/PanelDamage.h"
+#include "editor/refresh/PanelDamage.h"
 
-#include "editor/HitAreas.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/layout/PanelGeometry.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PixelRect.h"
+#include "editor/layout/PixelRect.h"
 
 #include <array>
 #include <cstddef>

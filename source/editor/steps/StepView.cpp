@@ -1,11 +1,11 @@
-#include "editor/StepView.h"
+#include "editor/steps/StepView.h"
 
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
-#include "editor/EmbeddedAssets.h"
-#include "editor/PanelModels.h"
-#include "editor/PanelNames.h"
-#include "editor/StepViewLayout.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/layout/PanelNames.h"
+#include "editor/layout/StepViewLayout.h"
 #include "sequencer/ModeToBank.h"
 
 namespace layout = kr417::stepview;

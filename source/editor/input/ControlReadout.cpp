@@ -1,4 +1,4 @@
-#include "editor/ControlReadout.h"
+#include "editor/input/ControlReadout.h"
 
 namespace
 {

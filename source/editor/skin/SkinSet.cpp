@@ -1,8 +1,8 @@
-#include "editor/SkinSet.h"
+#include "editor/skin/SkinSet.h"
 
-#include "editor/EmbeddedAssets.h"
-#include "editor/PanelModels.h"
-#include "editor/SkinAssets.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/skin/SkinAssets.h"
 
 #include <future>
 #include <map>

@@ -1,6 +1,6 @@
-#include "editor/PanelControl.h"
+#include "editor/input/PanelControl.h"
 
-#include "editor/HitAreas.h"
+#include "editor/layout/HitAreas.h"
 #include "editor/KR417Editor.h"
 
 std::optional<PanelControl> panelControlAt (const KR417Editor& editor, juce::Point<int> point)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PanelView.h"
-#include "editor/PixelRect.h"
+#include "editor/refresh/PanelView.h"
+#include "editor/layout/PixelRect.h"
 
 #include <functional>
 #include <optional>

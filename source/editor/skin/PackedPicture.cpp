@@ -1,4 +1,4 @@
-#include "editor/PackedPicture.h"
+#include "editor/skin/PackedPicture.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/PanelSizeSetting.h"
+#include "editor/layout/PanelSizeSetting.h"
 
 #include "state/BoundedInput.h"
 #include "state/CheckedFileWriter.h"

@@ -1,4 +1,4 @@
-#include "editor/DisplayTicks.h"
+#include "editor/refresh/DisplayTicks.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ControlTables.h"
+#include "editor/layout/ControlTables.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "editor/EmbeddedAssets.h"
+#include "editor/skin/EmbeddedAssets.h"
 
-#include "editor/PackedPicture.h"
-#include "editor/SkinAssets.h"
+#include "editor/skin/PackedPicture.h"
+#include "editor/skin/SkinAssets.h"
 
 #include <EditorAssets.h>
 

@@ -1,4 +1,4 @@
-#include "editor/ComputerKeyboard.h"
+#include "editor/input/ComputerKeyboard.h"
 
 ComputerKeyboard::ComputerKeyboard (juce::MidiKeyboardState& state, KeyIsDown isDown)
     : keyboardState (state), keyIsDown (std::move (isDown))

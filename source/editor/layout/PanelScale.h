@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PanelGeometry.h"
-#include "editor/PanelSizeSetting.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/layout/PanelSizeSetting.h"
 
 // How large the panel shows: the host's factor (a VST3 host's content scale, an LV2 host's
 // ui:scaleFactor, GDK_SCALE for the standalone application) times the size the user chose. The

@@ -1,6 +1,6 @@
-#include "editor/SequencerReadouts.h"
+#include "editor/refresh/SequencerReadouts.h"
 
-#include "editor/PanelNames.h"
+#include "editor/layout/PanelNames.h"
 
 namespace kr417
 {

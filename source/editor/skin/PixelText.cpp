@@ -1,6 +1,6 @@
-#include "editor/PixelText.h"
+#include "editor/skin/PixelText.h"
 
-#include "editor/StandInGlyphs.h"
+#include "editor/skin/StandInGlyphs.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PixelRect.h"
+#include "editor/layout/PixelRect.h"
 
 // Where the step view sits on the panel: over the keyboard strip, with its switch beside it.
 // Panel coordinates, like every other table of the editor; the painter reads them too.
