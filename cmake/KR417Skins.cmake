@@ -18,6 +18,7 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/CapArt.cpp
     tools/skin-painter/KnobArt.cpp
     tools/skin-painter/PanelPainter.cpp
+    tools/skin-painter/SwitchSlot.cpp
     tools/skin-painter/PanelHeader.cpp
     tools/skin-painter/SynthSections.cpp
     tools/skin-painter/LowerPanel.cpp

@@ -1,5 +1,6 @@
+#include "KeyboardArt.h"
+
 #include "ControlArt.h"
-#include "PanelPainter.h"
 #include "StepViewArt.h"
 #include "editor/layout/ControlTables.h"
 #include "editor/layout/KeyboardLayout.h"

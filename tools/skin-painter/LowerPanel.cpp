@@ -1,6 +1,8 @@
+#include "LowerPanel.h"
+
 #include "ControlArt.h"
 #include "KnobArt.h"
-#include "PanelPainter.h"
+#include "SwitchSlot.h"
 #include "editor/layout/ControlTables.h"
 #include "editor/layout/PanelGeometry.h"
 

@@ -1,5 +1,7 @@
+#include "PanelHeader.h"
+
 #include "ControlArt.h"
-#include "PanelPainter.h"
+#include "SwitchSlot.h"
 #include "editor/layout/ControlTables.h"
 #include "editor/layout/PanelGeometry.h"
 #include "editor/layout/PanelModels.h"

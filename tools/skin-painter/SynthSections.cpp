@@ -1,6 +1,8 @@
+#include "SynthSections.h"
+
 #include "ControlArt.h"
-#include "PanelPainter.h"
 #include "PrintedLabels.h"
+#include "SwitchSlot.h"
 #include "editor/layout/ControlTables.h"
 #include "editor/layout/PanelGeometry.h"
 #include "editor/layout/PanelModels.h"
