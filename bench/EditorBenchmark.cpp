@@ -33,7 +33,7 @@ void paintFrame (benchmark::State& state)
 {
     KR417Processor processor;
     for (const auto* section : { "sec_lfo", "sec_vco", "sec_mixer", "sec_vcf", "sec_vca", "sec_env" })
-        processor.parameters.getParameter (section)->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
+        processor.parameterTree().getParameter (section)->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     KR417Editor editor (processor);
     const float scale = float (state.range (1)) / 100.0f;
     auto frame = frameFor (editor, scale);
@@ -52,7 +52,7 @@ BENCHMARK (paintFrame)->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 1, 200 })-
 void paintFrameWithSteps (benchmark::State& state)
 {
     KR417Processor processor;
-    auto* model = processor.parameters.getParameter ("model");
+    auto* model = processor.parameterTree().getParameter ("model");
     model->setValueNotifyingHost (model->convertTo0to1 (float (state.range (0))));
     KR417Editor editor (processor);
     for (auto* child : editor.getChildren())

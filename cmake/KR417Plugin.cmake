@@ -49,19 +49,21 @@ add_custom_command(TARGET KR417_LV2 POST_BUILD
 set(KR417_LV2_URI "https://squelchforge.example/plugins/kr417")
 
 set(KR417_SOURCES
+    source/engine/SynthEngine.cpp
+    source/engine/BlockProcessing.cpp
+    source/engine/NoteHandling.cpp
+    source/engine/SequencerPlayback.cpp
+    source/engine/SequencerMidiOutput.cpp
+    source/engine/ParameterHandles.cpp
+    source/engine/PatternExchange.cpp
     source/core/KR417Processor.cpp
     source/core/ParameterLayout.cpp
-    source/core/BlockProcessing.cpp
+    source/core/ProcessorBlock.cpp
     source/core/HostTransport.cpp
-    source/core/NoteHandling.cpp
-    source/core/SequencerPlayback.cpp
-    source/core/SequencerMidiOutput.cpp
-    source/core/ParameterHandles.cpp
-    source/core/PatternExchange.cpp
     source/core/CurrentPatternNotes.cpp
-    source/sequencer/PatternMidiFile.cpp
-    source/sequencer/PatternMidiExport.cpp
     source/core/ProcessorState.cpp
+    source/sequencer/PatternMidiFile.cpp
+    source/state/PatternMidiExport.cpp
     source/state/StateFormat.cpp
     source/state/BoundedInput.cpp
     source/state/FrameworkBase64.cpp
@@ -97,6 +99,7 @@ set(KR417_SOURCES
     source/editor/skin/EmbeddedAssets.cpp
     source/editor/skin/PixelText.cpp
     source/editor/skin/StandInGlyphs.cpp
+    source/plugin/PluginEntry.cpp
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp
     source/app/SettingsFile.cpp

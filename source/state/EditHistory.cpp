@@ -74,6 +74,7 @@ juce::String EditHistory::swap (std::deque<Entry>& from, std::deque<Entry>& to)
 {
     if (from.empty())
         return {};
+    sound.settlePendingEdits(); // the sound kept for the way back is the one that plays
     auto entry = std::move (from.back());
     bytesHeld -= bytesOf (entry);
     from.pop_back();

@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST (PatternExchange, ALoadIsVisibleToSaversAtOnceAndToPlaybackFromTheNextBlock
 
     h.render (8);
     PatternExchange::Blob playing;
-    h.processor.patterns.saveToBlob (playing);
+    internals (h.processor).patterns.saveToBlob (playing);
     EXPECT_EQ (playing, loaded);
     EXPECT_EQ (h.processor.currentPatternBlob(), loaded);
 }
@@ -43,10 +44,10 @@ TEST (PatternExchange, AGenerationOnTheAudioThreadReachesSavers)
     ProcessorHarness h;
     h.processor.replacePatterns (wholePatternAtOctave (0));
     h.render (8);
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.render (8);
     PatternExchange::Blob playing;
-    h.processor.patterns.saveToBlob (playing);
+    internals (h.processor).patterns.saveToBlob (playing);
     EXPECT_EQ (h.processor.currentPatternBlob(), playing);
 }
 
@@ -55,8 +56,8 @@ namespace
 // The one note that a pattern from wholePatternAtOctave plays on every step; -1 for a mix.
 int noteOfWholePattern (const KR417Processor& processor)
 {
-    const int first = processor.stepDisplay[0].note.load();
-    for (const auto& step : processor.stepDisplay)
+    const int first = internals (processor).stepDisplay[0].note.load();
+    for (const auto& step : internals (processor).stepDisplay)
         if (step.note.load() != first)
             return -1;
     return first;
@@ -110,7 +111,7 @@ TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
         {
             ++badBlocks;
             juce::String notes;
-            for (const auto& step : h.processor.stepDisplay)
+            for (const auto& step : internals (h.processor).stepDisplay)
                 notes << step.note.load() << " ";
             ADD_FAILURE() << "block " << block << " played " << notes;
         }

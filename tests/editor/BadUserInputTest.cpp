@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
@@ -151,7 +151,7 @@ public:
         }
     }
 
-    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const char* id) const { return processor.parameterTree().getRawParameterValue (id)->load(); }
 
     TemporaryHome home;
     ScratchDisk documents { home.folder.getChildFile ("Documents") };

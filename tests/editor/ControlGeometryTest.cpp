@@ -72,7 +72,7 @@ class KnobFrameTest : public EditorTest, public ::testing::WithParamInterface<Kn
 TEST_P (KnobFrameTest, ShowsTheNearestFrame)
 {
     const auto [normalised, frame] = GetParam();
-    processor.parameters.getParameter ("volume")->setValueNotifyingHost (normalised);
+    processor.parameterTree().getParameter ("volume")->setValueNotifyingHost (normalised);
     const auto painted = paint();
     const auto& knob = kr417::knobTable[15];
     const auto square = picture::rect (kr417::knobSquare (knob));

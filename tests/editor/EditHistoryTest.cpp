@@ -65,7 +65,7 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
     did ("STEP 5");
     EXPECT_EQ (editor.lcdMessage.substring (0, 8), "STEP 5  ");
 
-    auto* cutoff = processor.parameters.getParameter ("vcf_freq");
+    auto* cutoff = processor.parameterTree().getParameter ("vcf_freq");
     cutoff->beginChangeGesture();
     for (float v : { 0.2f, 0.4f, 0.9f })
         cutoff->setValueNotifyingHost (v); // one gesture, one entry

@@ -29,7 +29,7 @@ class EditorTest : public ::testing::Test
 protected:
     void set (const char* id, float plainValue)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.parameterTree().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
@@ -50,7 +50,7 @@ protected:
         return image;
     }
 
-    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const char* id) const { return processor.parameterTree().getRawParameterValue (id)->load(); }
 
     KR417Processor processor;
     RecordingEditor editor { processor };

@@ -2,6 +2,7 @@
 
 #include "editor/input/ComputerKeyboard.h"
 #include "editor/layout/PanelModels.h"
+#include "support/EngineInternals.h"
 
 #include <set>
 
@@ -30,7 +31,7 @@ TEST_F (EditorTest, WheelNotchesMoveAFiftiethOrWithShiftAFiveHundredthAsOneGestu
 {
     set ("volume", 5.0f);
     set ("vcf_freq", 5.0f);
-    Gestures volume (processor.parameters.getParameter ("volume")), freq (processor.parameters.getParameter ("vcf_freq"));
+    Gestures volume (processor.parameterTree().getParameter ("volume")), freq (processor.parameterTree().getParameter ("vcf_freq"));
 
     mouse.wheel (volumeKnob.centreX, volumeKnob.centreY, 3.0f);
     EXPECT_NEAR (value ("volume"), 5.6f, 1.0e-5f);
@@ -77,7 +78,7 @@ TEST_P (ResetTest, DoubleClickResetsToTheDefaultInOneGesture)
 {
     const auto& c = GetParam();
     set (c.id, 2.0f);
-    Gestures gestures (processor.parameters.getParameter (c.id));
+    Gestures gestures (processor.parameterTree().getParameter (c.id));
     mouse.click (c.x, c.y);
     const int firstClick = gestures.begun;
     mouse.doubleClick (c.x, c.y);
@@ -95,7 +96,7 @@ TEST_F (EditorTest, ShiftOrCtrlPressedFaderDoesNotJumpAndDragsAtATenth)
     for (const auto& mods : { shift, ctrl })
     {
         set ("vcf_freq", 5.0f);
-        Gestures gestures (processor.parameters.getParameter ("vcf_freq"));
+        Gestures gestures (processor.parameterTree().getParameter ("vcf_freq"));
         mouse.press (freqX, 189, mods); // a plain press would jump to 7.5
         EXPECT_EQ (value ("vcf_freq"), 5.0f);
         EXPECT_EQ (editor.lcdMessage, "FREQ  5");
@@ -136,7 +137,7 @@ TEST_F (EditorTest, PressWithoutMovingOrRestingThePointerShowsTheValue)
         editor.lookForChanges();
     EXPECT_EQ (editor.lcdMessageTicks, 0) << "not yet";
     editor.lookForChanges();
-    EXPECT_EQ (editor.lcdMessage, "FREQ  " + processor.parameters.getParameter ("vcf_freq")->getCurrentValueAsText());
+    EXPECT_EQ (editor.lcdMessage, "FREQ  " + processor.parameterTree().getParameter ("vcf_freq")->getCurrentValueAsText());
     EXPECT_GT (editor.lcdMessageTicks, 0);
 }
 
@@ -158,7 +159,7 @@ TEST_P (LegendTest, ALegendClickSelectsItsModelAndTheLcdNamesIt)
     const auto& c = GetParam();
     setModel (c.model == 0 ? 2 : 0);
     editor.lookForChanges();
-    Gestures gestures (processor.parameters.getParameter ("model"));
+    Gestures gestures (processor.parameterTree().getParameter ("model"));
     mouse.click (c.x, c.y);
     EXPECT_EQ (editor.currentModel(), c.model);
     EXPECT_EQ (gestures.begun, 1);
@@ -186,26 +187,26 @@ TEST_F (EditorTest, KeyDragPlaysLegatoAndTheMonophonicVoiceGlides)
 
     mouse.press (70, 505); // C2, white key 0
     run (40);
-    const double c2 = processor.voices[0].frequency;
+    const double c2 = internals (processor).voices[0].frequency;
     mouse.drag (102, 505); // D2, white key 1
     std::set<long> between;
     double last = c2;
     for (int b = 0; b < 200; ++b)
     {
         run (1);
-        const double f = processor.voices[0].frequency;
+        const double f = internals (processor).voices[0].frequency;
         EXPECT_GE (f, last - 1.0e-9) << "block " << b;
         last = f;
         if (f > c2 * 1.01 && f < c2 * 1.1)
             between.insert (std::lround (f * 100.0));
     }
-    EXPECT_TRUE (processor.voices[0].active);
-    EXPECT_EQ (processor.voices[0].note, 38);
+    EXPECT_TRUE (internals (processor).voices[0].active);
+    EXPECT_EQ (internals (processor).voices[0].note, 38);
     EXPECT_GT (last, c2 * 1.1); // on its way to a whole tone up
     EXPECT_GE (between.size(), 5u) << "the pitch jumped instead of gliding";
     mouse.release();
     run (1);
-    EXPECT_FALSE (processor.voices[0].active);
+    EXPECT_FALSE (internals (processor).voices[0].active);
 }
 
 // The computer keyboard, with the key states given by the test.

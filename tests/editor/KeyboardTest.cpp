@@ -2,6 +2,7 @@
 
 #include "editor/layout/KeyboardLayout.h"
 #include "editor/layout/PanelModels.h"
+#include "support/EngineInternals.h"
 
 namespace
 {
@@ -44,20 +45,20 @@ TEST_P (KeyPressTest, PlaysTheKeyUnderThePointerUntilTheRelease)
     if (c.note < 0)
     {
         EXPECT_EQ (editor.pressedKey, -1);
-        EXPECT_TRUE (queuedMidi (processor.keyboardState).empty());
+        EXPECT_TRUE (queuedMidi (processor.onScreenKeyboard()).empty());
         return;
     }
     ASSERT_GE (editor.pressedKey, 0);
     EXPECT_EQ (kr417::noteOf ({ editor.pressedKey, editor.pressedKeyIsBlack }), c.note);
-    EXPECT_EQ (queuedMidi (processor.keyboardState), std::vector<std::string> { "on " + std::to_string (c.note) + " 114" });
+    EXPECT_EQ (queuedMidi (processor.onScreenKeyboard()), std::vector<std::string> { "on " + std::to_string (c.note) + " 114" });
 
     mouse.drag (c.x + 1, c.y); // a drag that stays on the key plays nothing more
-    EXPECT_TRUE (queuedMidi (processor.keyboardState).empty());
+    EXPECT_TRUE (queuedMidi (processor.onScreenKeyboard()).empty());
 
     mouse.release();
     EXPECT_EQ (editor.pressedKey, -1);
-    EXPECT_EQ (queuedMidi (processor.keyboardState), std::vector<std::string> { "off " + std::to_string (c.note) + " 0" });
-    EXPECT_FALSE (processor.keyboardState.isNoteOnForChannels (0xffff, c.note));
+    EXPECT_EQ (queuedMidi (processor.onScreenKeyboard()), std::vector<std::string> { "off " + std::to_string (c.note) + " 0" });
+    EXPECT_FALSE (processor.onScreenKeyboard().isNoteOnForChannels (0xffff, c.note));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -124,10 +125,10 @@ TEST_P (LitKeysTest, HeldKeyAndSoundingVoicesLight)
     setModel (GetParam());
     const auto rest = paint();
     mouse.press (70, 500); // white key 0
-    processor.voiceNotes[0] = 37;
-    processor.voiceNotes[3] = 71;
-    processor.voiceNotes[4] = 80; // beyond the keyboard
-    processor.voiceNotes[5] = 35;
+    internals (processor).voiceNotes[0] = 37;
+    internals (processor).voiceNotes[3] = 71;
+    internals (processor).voiceNotes[4] = 80; // beyond the keyboard
+    internals (processor).voiceNotes[5] = 35;
     const auto painted = paint();
 
     EXPECT_TRUE (showsLit (painted, { 0, false }));
@@ -143,7 +144,7 @@ TEST_P (LitKeysTest, HeldKeyAndSoundingVoicesLight)
     EXPECT_EQ (litKeys, 3);
 
     mouse.release();
-    for (auto& note : processor.voiceNotes)
+    for (auto& note : internals (processor).voiceNotes)
         note = -1;
     EXPECT_TRUE (picture::sameRegion (paint(), rest, keyboard));
 }

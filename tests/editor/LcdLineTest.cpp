@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "state/TemporaryHome.h"
+#include "support/EngineInternals.h"
 
 namespace
 {
@@ -73,7 +74,7 @@ TEST_F (ProgramChangeTest, OpenEditorShowsTheProgramAtItsNextTick)
 {
     KR417Editor editor (processor);
     loadProgram (4);
-    ASSERT_EQ (processor.programChangeName, "303 Blopper");
+    ASSERT_EQ (internals (processor).programChangeName, "303 Blopper");
     EXPECT_EQ (editor.presetName, "303 Subtle Acc");
 
     editor.lookForChanges();
@@ -90,8 +91,8 @@ TEST_F (ProgramChangeTest, EditorOpenedAfterTheChangeAdoptsIt)
     loadProgram (11);
     KR417Editor editor (processor);
     editor.lookForChanges();
-    EXPECT_EQ (editor.presetName, processor.programChangeName);
-    EXPECT_EQ (editor.lcdMessage, "PC  " + processor.programChangeName.toUpperCase());
+    EXPECT_EQ (editor.presetName, internals (processor).programChangeName);
+    EXPECT_EQ (editor.lcdMessage, "PC  " + internals (processor).programChangeName.toUpperCase());
 }
 // A host that restores a state (a project, a preset carrying a whole state) replaces the sound:
 // the LCD stops naming the preset loaded before, in an open editor and in one opened later.

@@ -114,7 +114,7 @@ class KnobDragTest : public EditorTest, public ::testing::WithParamInterface<Kno
 TEST_P (KnobDragTest, SevenPixelsAFrameTruncatedTowardZero)
 {
     const auto& c = GetParam();
-    auto* volume = processor.parameters.getParameter ("volume");
+    auto* volume = processor.parameterTree().getParameter ("volume");
     volume->setValueNotifyingHost (float (c.startFrame) / 15.0f);
     const auto& knob = kr417::knobTable[volumeKnob];
 
@@ -162,7 +162,7 @@ TEST_F (EditorTest, TheSmallSwingKnobSetsTheSwing)
 
 TEST_F (EditorTest, KnobMessageUsesTheParametersOwnText)
 {
-    processor.parameters.getParameter ("seq_div")->setValueNotifyingHost (0.0f);
+    processor.parameterTree().getParameter ("seq_div")->setValueNotifyingHost (0.0f);
     const auto& knob = kr417::knobTable[divKnob];
     mouse.press (knob.centreX, knob.centreY);
     mouse.drag (knob.centreX, knob.centreY - 21); // frame 3: 3/15 of 0..14 snaps to "1/16"
@@ -188,12 +188,12 @@ TEST_P (SyncedTimeTest, SyncedTimesShowANoteLength)
     const auto& c = GetParam();
     set ("fx_sync", c.sync ? 1.0f : 0.0f);
     const auto& knob = kr417::knobTable[static_cast<std::size_t> (c.knob)];
-    processor.parameters.getParameter (knob.parameterId)->setValueNotifyingHost (0.0f);
+    processor.parameterTree().getParameter (knob.parameterId)->setValueNotifyingHost (0.0f);
     mouse.press (knob.centreX, knob.centreY);
     mouse.drag (knob.centreX, knob.centreY - 21); // frame 3: raw value 2
     EXPECT_NEAR (value (knob.parameterId), 2.0f, 1.0e-5f);
     const auto text = c.sync ? juce::String (c.message)
-                             : juce::String (c.message) + processor.parameters.getParameter (knob.parameterId)->getCurrentValueAsText();
+                             : juce::String (c.message) + processor.parameterTree().getParameter (knob.parameterId)->getCurrentValueAsText();
     EXPECT_EQ (editor.lcdMessage, text);
 }
 
@@ -206,7 +206,7 @@ TEST_F (EditorTest, SyncedTimeNamesFollowTheNearestWholeValue)
 {
     set ("fx_sync", 1.0f);
     const auto& knob = kr417::knobTable[delTimeKnob];
-    processor.parameters.getParameter ("del_time")->setValueNotifyingHost (0.0f);
+    processor.parameterTree().getParameter ("del_time")->setValueNotifyingHost (0.0f);
     mouse.press (knob.centreX, knob.centreY);
     // frame k is the raw value 10k/15, and its nearest whole value names the length
     const std::array<const char*, 16> shown { "1/32", "1/16T", "1/16T", "1/16", "1/8T", "1/8T", "1/16.", "1/8",
@@ -437,7 +437,7 @@ private:
 
 TEST_F (EditorTest, FaderDragIsOneGesture)
 {
-    GestureCounter freq (*processor.parameters.getParameter ("vcf_freq"));
+    GestureCounter freq (*processor.parameterTree().getParameter ("vcf_freq"));
     mouse.press (freqX, 200);
     for (int y = 200; y > 170; y -= 5)
         mouse.drag (freqX, y);
@@ -451,7 +451,7 @@ TEST_F (EditorTest, FaderDragIsOneGesture)
 
 TEST_F (EditorTest, KnobDragIsOneGesture)
 {
-    GestureCounter volume (*processor.parameters.getParameter ("volume"));
+    GestureCounter volume (*processor.parameterTree().getParameter ("volume"));
     const auto& knob = kr417::knobTable[volumeKnob];
     mouse.press (knob.centreX, knob.centreY);
     EXPECT_EQ (volume.begun, 1);
@@ -466,9 +466,9 @@ TEST_F (EditorTest, KnobDragIsOneGesture)
 // Each click is one gesture of its own, so a host records one change and the history one step.
 TEST_F (EditorTest, SwitchesSectionsAndPolyAreOneGestureEach)
 {
-    GestureCounter seqOn (*processor.parameters.getParameter ("seq_on"));
-    GestureCounter poly (*processor.parameters.getParameter ("poly"));
-    GestureCounter lfo (*processor.parameters.getParameter ("sec_lfo"));
+    GestureCounter seqOn (*processor.parameterTree().getParameter ("seq_on"));
+    GestureCounter poly (*processor.parameterTree().getParameter ("poly"));
+    GestureCounter lfo (*processor.parameterTree().getParameter ("sec_lfo"));
     mouse.click (57, 360);
     mouse.click (600, 55);
     mouse.click (80, 110);
@@ -483,8 +483,8 @@ TEST_F (EditorTest, SwitchesSectionsAndPolyAreOneGestureEach)
 TEST_F (EditorTest, GestureClosesOnTheParameterItOpenedOnAfterAModelChange)
 {
     setModel (kr417::bassboyModel);
-    GestureCounter cstep (*processor.parameters.getParameter ("bb_cstep"));
-    GestureCounter pwm (*processor.parameters.getParameter ("pwm"));
+    GestureCounter cstep (*processor.parameterTree().getParameter ("bb_cstep"));
+    GestureCounter pwm (*processor.parameterTree().getParameter ("pwm"));
     mouse.press (193, 209);
     setModel (kr417::tb303Model); // automation during the drag
     mouse.release();
@@ -514,10 +514,10 @@ TEST_F (EditorTest, ReleaseEndsEveryKindOfPress)
 
 TEST_F (EditorTest, PressOnNothingDoesNothing)
 {
-    const auto state = processor.parameters.copyState().toXmlString();
+    const auto state = processor.parameterTree().copyState().toXmlString();
     mouse.click (400, 20);
     mouse.click (70, 521); // below the keyboard
-    EXPECT_EQ (processor.parameters.copyState().toXmlString(), state);
+    EXPECT_EQ (processor.parameterTree().copyState().toXmlString(), state);
     EXPECT_EQ (editor.lcdMessageTicks, 0);
     EXPECT_EQ (editor.pressedKey, -1);
 }

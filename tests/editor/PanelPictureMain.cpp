@@ -46,7 +46,7 @@ bool apply (KR417Processor& processor, KR417Editor& editor, const juce::String& 
 {
     if (command == "set")
     {
-        auto* parameter = processor.parameters.getParameter (argument.upToFirstOccurrenceOf ("=", false, false));
+        auto* parameter = processor.parameterTree().getParameter (argument.upToFirstOccurrenceOf ("=", false, false));
         if (parameter == nullptr)
             return false;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (argument.fromFirstOccurrenceOf ("=", false, false).getFloatValue()));

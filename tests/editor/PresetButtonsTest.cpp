@@ -41,7 +41,7 @@ TEST_F (PresetButtonsTest, LoadedPresetSetsTheSound)
     for (const auto* param : preset->getChildWithTagNameIterator ("PARAM"))
     {
         const auto id = param->getStringAttribute ("id");
-        EXPECT_NEAR (processor.parameters.getRawParameterValue (id)->load(), param->getDoubleAttribute ("value"), 1.0e-5)
+        EXPECT_NEAR (processor.parameterTree().getRawParameterValue (id)->load(), param->getDoubleAttribute ("value"), 1.0e-5)
             << id;
     }
 }

@@ -2,7 +2,8 @@
 
 #include "editor/layout/PanelNames.h"
 #include "editor/refresh/SequencerReadouts.h"
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
+#include "support/EngineInternals.h"
 
 #include <cstdlib>
 
@@ -80,8 +81,8 @@ TEST_F (EditorTest, ReadoutCellsShowTheirTextsUnderTheirKnobs)
 
 TEST_F (EditorTest, ReadoutNamesAreTheParametersChoices)
 {
-    const auto* division = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("seq_div"));
-    const auto* key = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("seq_key"));
+    const auto* division = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterTree().getParameter ("seq_div"));
+    const auto* key = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterTree().getParameter ("seq_key"));
     ASSERT_NE (division, nullptr);
     ASSERT_NE (key, nullptr);
     EXPECT_EQ (division->choices, juce::StringArray (kr417::divisionNames.data(), int (kr417::divisionNames.size())));
@@ -90,9 +91,9 @@ TEST_F (EditorTest, ReadoutNamesAreTheParametersChoices)
 
 TEST_F (EditorTest, RandomizeRequestsNewPatternsAndSaysSo)
 {
-    processor.generateRequested = false;
+    internals (processor).generateRequested = false;
     mouse.press (50, 400);
-    EXPECT_TRUE (processor.generateRequested.load());
+    EXPECT_TRUE (internals (processor).generateRequested.load());
     EXPECT_EQ (editor.lcdMessage, "(  GENERATED  )");
     EXPECT_EQ (editor.lcdMessageTicks, 27);
     EXPECT_TRUE (picture::sameRegion (paint(), editor.currentSkin().litImage, { 23, 384, 68, 38 }));

@@ -3,9 +3,8 @@
 #include "dsp/EffectsChain.h"
 #include "dsp/SynthVoice.h"
 #include "dsp/VoiceParameters.h"
+#include "engine/ParameterSource.h"
 #include "sequencer/SequencerSettings.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 
@@ -14,7 +13,7 @@
 class ParameterHandles
 {
 public:
-    explicit ParameterHandles (juce::AudioProcessorValueTreeState& tree);
+    explicit ParameterHandles (const ParameterSource& source);
 
     VoiceParameters voice() const noexcept;
     EffectsParameters effects() const noexcept;

@@ -1,4 +1,4 @@
-#include "core/PatternExchange.h"
+#include "engine/PatternExchange.h"
 
 PatternExchange::PatternExchange (const kr417::PatternBanks& initial)
 {

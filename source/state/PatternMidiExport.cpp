@@ -1,4 +1,4 @@
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 
 #include "sequencer/PatternMidiFile.h"
 #include "state/CheckedFileWriter.h"

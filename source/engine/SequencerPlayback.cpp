@@ -1,10 +1,10 @@
-#include "core/KR417Processor.h"
+#include "engine/SynthEngine.h"
 
 #include "sequencer/SequencerStep.h"
 
 #include <cmath>
 
-void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
+void SynthEngine::runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
                                    int numSamples, BlockEventList& events)
 {
     if (sequencerRuns)
@@ -22,7 +22,7 @@ void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::T
             if (voices[static_cast<size_t> (v)].active)
                 releaseVoice (v);
         currentStep = -1;
-        playedStep.store (-1, std::memory_order_relaxed);
+        published.playedStep.store (-1, std::memory_order_relaxed);
         gateCountdown = -1;
         stepSwing.reset();
         sequencerMidi.allNotesOff (0);
@@ -30,19 +30,19 @@ void KR417Processor::runStepClock (const kr417::StepClock& clock, const kr417::T
     sequencerWasRunning = sequencerRuns;
 }
 
-void KR417Processor::handleStepEvent (int step, const kr417::StepClock& clock, int sample)
+void SynthEngine::handleStepEvent (int step, const kr417::StepClock& clock, int sample)
 {
     currentStep = step;
-    playedStep.store ((step & 15) | ((heldNote >= 0 ? heldNote % 12 + 1 : 0) << 4), std::memory_order_relaxed);
+    published.playedStep.store ((step & 15) | ((heldNote >= 0 ? heldNote % 12 + 1 : 0) << 4), std::memory_order_relaxed);
     triggerStep (step, clock, sample);
     const bool ties = voices[0].active && kr417::nextStepTies (patterns, step, params.sequencer());
     gateCountdown = kr417::gateCountdownForStep (clock, voices[0].active, ties);
 }
 
-void KR417Processor::triggerStep (int step, const kr417::StepClock& clock, int sample)
+void SynthEngine::triggerStep (int step, const kr417::StepClock& clock, int sample)
 {
     const auto resolved = kr417::resolveStep (patterns, step, params.sequencer(), heldNote);
-    auto& display = stepDisplay[static_cast<size_t> (step & 15)];
+    auto& display = published.stepDisplay[static_cast<size_t> (step & 15)];
 
     if (resolved.rhythm.gate == 0)
     {

@@ -1,6 +1,6 @@
-#include "core/KR417Processor.h"
+#include "engine/SynthEngine.h"
 
-#include "core/NoiseFloor.h"
+#include "engine/NoiseFloor.h"
 #include "dsp/QuietSignal.h"
 #include "dsp/SoftClip.h"
 
@@ -8,26 +8,21 @@
 #include <cmath>
 #include <cstring>
 
-void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void SynthEngine::beginBlock (int numSamples) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-    buffer.clear();
     sequencerMidi.beginBlock (numSamples);
 
     regeneration.advance (patterns); // a piece of the next regeneration, ahead of any request
     if (patternExchange.applyReplacement (patterns))
         regeneration.restart();
     handleGenerateRequest();
+}
 
+void SynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, BlockEventList& events, const kr417::TransportPosition& host)
+{
+    const int numSamples = buffer.getNumSamples();
     const bool seqOn = params.sequencerOn();
-    const auto host = readHostPosition (numSamples);
     const bool sequencerRuns = seqOn && host.isPlaying;
-
-    BlockEventList events;
-    collectMidi (midi, numSamples, events);
-    collectMidi (externalMidi.takeBlock (numSamples), numSamples, events);
-    keyboardNotes.moveInto (events); // after the host's notes at offset 0, before the steps
 
     const auto sequencer = params.sequencer();
     const auto clock = kr417::makeStepClock (sequencer.division, sequencer.length, sequencer.gatePercent,
@@ -101,19 +96,17 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         preEffectsProbe->inspect (buffer, numSamples);
     effects.process (buffer, params.effects(), host.bpm);
     blockOutputDc (buffer, numSamples);
-    sequencerMidi.writeTo (midi); // what came in is not passed on
 }
 
-void KR417Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void SynthEngine::bypassBlock (int numSamples, juce::MidiBuffer& midi)
 {
-    buffer.clear();
     // A receiver must not keep a note the sequencer started; the host's MIDI stays out here too.
-    sequencerMidi.beginBlock (buffer.getNumSamples());
+    sequencerMidi.beginBlock (numSamples);
     sequencerMidi.allNotesOff (0);
     sequencerMidi.writeTo (midi);
 }
 
-void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples)
+void SynthEngine::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples)
 {
     auto& [leftBlocker, rightBlocker] = outputDcBlockers;
     auto* left = buffer.getWritePointer (0);
@@ -148,7 +141,7 @@ void KR417Processor::blockOutputDc (juce::AudioBuffer<float>& buffer, int numSam
     rightBlocker.process (right, numSamples);
 }
 
-void KR417Processor::handleGenerateRequest()
+void SynthEngine::handleGenerateRequest()
 {
     const float g = params.generate();
     // A restored state's "generate" is where the control was left when it was saved, not a move.
@@ -165,37 +158,30 @@ void KR417Processor::handleGenerateRequest()
         generatePatterns();
 }
 
-void KR417Processor::generatePatterns()
+void SynthEngine::generatePatterns()
 {
     regeneration.regenerate (patterns);
     patternExchange.publish (patterns);
-    for (auto& step : stepDisplay)
+    for (auto& step : published.stepDisplay)
     {
         step.note.exchange (-1);
         step.gate.exchange (0);
     }
 }
 
-void KR417Processor::collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events)
+void SynthEngine::collectMessage (const std::uint8_t* data, int numBytes, int offset, BlockEventList& events) noexcept
 {
-    for (const auto metadata : midi)
-    {
-        if (events.isFull())
-            return;
-
-        const auto message = metadata.getMessage();
-        const int offset = juce::jlimit (0, std::max (numSamples - 1, 0), metadata.samplePosition);
-
-        if (message.isNoteOn())
-            events.add ({ offset, BlockEventKind::NoteOn, message.getNoteNumber(), message.getVelocity() });
-        else if (message.isNoteOff())
-            events.add ({ offset, BlockEventKind::NoteOff, message.getNoteNumber(), 0 });
-        else if (message.isProgramChange())
-            pendingProgram.exchange (message.getProgramChangeNumber()); // loaded on the message thread
-    }
+    // All channels alike; a note-on of velocity 0 is a note-off.
+    const int status = numBytes > 0 ? data[0] & 0xf0 : 0;
+    if (status == 0x90 && numBytes >= 3 && data[2] != 0)
+        events.add ({ offset, BlockEventKind::NoteOn, data[1], data[2] });
+    else if ((status == 0x80 && numBytes >= 2) || (status == 0x90 && numBytes >= 3))
+        events.add ({ offset, BlockEventKind::NoteOff, data[1], 0 });
+    else if (status == 0xc0 && numBytes >= 2)
+        listener.programChangeRequested (data[1]); // loaded on the message thread
 }
 
-void KR417Processor::prepareVoices (const BlockControls& controls, bool poly)
+void SynthEngine::prepareVoices (const BlockControls& controls, bool poly)
 {
     if (! poly)
         for (int v = 1; v < numVoices; ++v)
@@ -205,8 +191,8 @@ void KR417Processor::prepareVoices (const BlockControls& controls, bool poly)
     for (size_t v = 0; v < voices.size(); ++v)
     {
         auto& voice = voices[v];
-        if (! voice.active && voice.ampEnv.stage == Envelope::Idle && voiceNotes[v].load() >= 0)
-            voiceNotes[v].exchange (-1);
+        if (! voice.active && voice.ampEnv.stage == Envelope::Idle && published.voiceNotes[v].load() >= 0)
+            published.voiceNotes[v].exchange (-1);
         voice.updateForBlock (controls);
     }
 }

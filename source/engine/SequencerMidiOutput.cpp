@@ -1,4 +1,4 @@
-#include "core/SequencerMidiOutput.h"
+#include "engine/SequencerMidiOutput.h"
 
 #include <algorithm>
 

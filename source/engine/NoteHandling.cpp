@@ -1,22 +1,22 @@
-#include "core/KR417Processor.h"
+#include "engine/SynthEngine.h"
 
-void KR417Processor::triggerVoice (int voiceIndex, int note, bool slide, bool accent)
+void SynthEngine::triggerVoice (int voiceIndex, int note, bool slide, bool accent)
 {
     const auto v = static_cast<size_t> (voiceIndex);
     voices[v].trigger (note, slide, accent, triggerCounter, params.trigger (sampleRate));
-    voiceNotes[v].exchange (note);
+    published.voiceNotes[v].exchange (note);
     soundingVoices.add (v);
 }
 
-void KR417Processor::releaseVoice (int voiceIndex)
+void SynthEngine::releaseVoice (int voiceIndex)
 {
     const auto v = static_cast<size_t> (voiceIndex);
     voices[v].release();
-    voiceNotes[v].exchange (-1);
+    published.voiceNotes[v].exchange (-1);
     soundingVoices.add (v); // even a silent voice runs its release for a sample
 }
 
-int KR417Processor::findVoiceForNote (int note) const
+int SynthEngine::findVoiceForNote (int note) const
 {
     for (int v = 0; v < numVoices; ++v)
     {
@@ -37,7 +37,7 @@ int KR417Processor::findVoiceForNote (int note) const
     return oldest;
 }
 
-void KR417Processor::handleNoteEvent (const BlockEvent& event, bool sequencerRuns, bool poly)
+void SynthEngine::handleNoteEvent (const BlockEvent& event, bool sequencerRuns, bool poly)
 {
     const int note = event.data1;
 

@@ -1,13 +1,8 @@
-#include "core/ParameterHandles.h"
+#include "engine/ParameterHandles.h"
 
-ParameterHandles::ParameterHandles (juce::AudioProcessorValueTreeState& tree)
+ParameterHandles::ParameterHandles (const ParameterSource& source)
 {
-    const auto get = [&tree] (const char* id)
-    {
-        auto* parameter = tree.getParameter (id);
-        jassert (parameter != nullptr);
-        return Handle { tree.getRawParameterValue (id), parameter->convertFrom0to1 (parameter->getDefaultValue()) };
-    };
+    const auto get = [&source] (const char* id) { return Handle { source.rawValue (id), source.defaultValue (id) }; };
 
     model = get ("model");
     lfoRate = get ("lfo_rate");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TripleBuffer.h"
+#include "engine/TripleBuffer.h"
 #include "sequencer/PatternBanks.h"
 
 #include <cstdint>
