@@ -37,7 +37,7 @@ void paintFrame (benchmark::State& state)
     KR417Editor editor (processor);
     const float scale = float (state.range (1)) / 100.0f;
     auto frame = frameFor (editor, scale);
-    editor.showLcdMessage ("FREQ  7.5");
+    editor.lcd().show ("FREQ  7.5");
     paintAt (editor, frame, scale); // the pictures are decoded and the LCD text rendered once, then copied
     for (auto _ : state)
     {

@@ -79,26 +79,28 @@ set(KR417_SOURCES
     source/state/EditHistory.cpp
     source/dsp/EffectsChain.cpp
     source/editor/KR417Editor.cpp
-    source/editor/KR417EditorPaint.cpp
     source/editor/KR417EditorMouse.cpp
-    source/editor/KR417EditorKeyboard.cpp
-    source/editor/KR417EditorSequencer.cpp
-    source/editor/KR417EditorPresets.cpp
     source/editor/KR417EditorView.cpp
-    source/editor/refresh/DisplayTicks.cpp
-    source/editor/refresh/PanelDamage.cpp
-    source/editor/skin/PackedPicture.cpp
-    source/editor/layout/PanelSizeSetting.cpp
-    source/editor/refresh/SequencerReadouts.cpp
-    source/editor/steps/StepView.cpp
-    source/editor/input/PanelControl.cpp
+    source/editor/PresetCommands.cpp
+    source/editor/input/ComputerKeyboard.cpp
     source/editor/input/ControlReadout.cpp
     source/editor/input/FineControl.cpp
-    source/editor/input/ComputerKeyboard.cpp
-    source/editor/skin/SkinSet.cpp
+    source/editor/input/PanelControl.cpp
+    source/editor/input/PanelKeyboard.cpp
+    source/editor/input/PanelParameters.cpp
+    source/editor/layout/PanelSizeSetting.cpp
+    source/editor/paint/ViewPainter.cpp
+    source/editor/refresh/DisplayTicks.cpp
+    source/editor/refresh/PanelDamage.cpp
+    source/editor/refresh/SequencerReadouts.cpp
     source/editor/skin/EmbeddedAssets.cpp
+    source/editor/skin/ImageRegion.cpp
+    source/editor/skin/PackedPicture.cpp
+    source/editor/skin/PanelText.cpp
     source/editor/skin/PixelText.cpp
+    source/editor/skin/SkinSet.cpp
     source/editor/skin/StandInGlyphs.cpp
+    source/editor/steps/StepView.cpp
     source/plugin/PluginEntry.cpp
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp

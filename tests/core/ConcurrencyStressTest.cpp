@@ -501,14 +501,14 @@ private:
                 break;
             }
             case Action::stepPreset:
-                editor->stepPreset (random.nextBool() ? 1 : -1);
+                editor->presetCommands().stepPreset (random.nextBool() ? 1 : -1);
                 break;
             case Action::loadPresetFile:
                 if (const auto file = randomPresetFile(); file != juce::File())
-                    editor->loadPresetFile (file);
+                    editor->presetCommands().loadPresetFile (file);
                 break;
             case Action::savePreset:
-                editor->presets.saveCurrentStateAs (PresetLibrary::presetFolder().getChildFile ("Stress Save"));
+                editor->presetCommands().browser().saveCurrentStateAs (PresetLibrary::presetFolder().getChildFile ("Stress Save"));
                 break;
             case Action::regenerate:
                 generations.pressRandomize();

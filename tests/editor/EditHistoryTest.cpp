@@ -63,7 +63,7 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
 
     clickStep (4, layout::ledRowY); // the gate
     did ("STEP 5");
-    EXPECT_EQ (editor.lcdMessage.substring (0, 8), "STEP 5  ");
+    EXPECT_EQ (editor.lcd().text().substring (0, 8), "STEP 5  ");
 
     auto* cutoff = processor.parameterTree().getParameter ("vcf_freq");
     cutoff->beginChangeGesture();
@@ -77,11 +77,11 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
     playBlock(); // the audio thread regenerates
     did ("RANDOMIZE");
 
-    editor.stepPreset (+1);
+    editor.presetCommands().stepPreset (+1);
     did ("PRESET");
 
     view->copy();
-    EXPECT_TRUE (editor.lcdMessage.startsWith ("COPIED  MODE "));
+    EXPECT_TRUE (editor.lcd().text().startsWith ("COPIED  MODE "));
     const auto& minor = kr417::switchTable[5]; // seq_minor_sw: a click is a gesture
     const auto minorArea = kr417::switchHitArea (minor);
     mouse.click (minorArea.x + 2, (value ("seq_minor") > 0.5f ? minor.capY[0] : minor.capY[1]) + 5);
@@ -101,7 +101,7 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
         view->undo();
         EXPECT_EQ (savedState(), states[k]) << "undoing " << names[k];
     }
-    EXPECT_EQ (editor.lcdMessage, "UNDO  STEP 5");
+    EXPECT_EQ (editor.lcd().text(), "UNDO  STEP 5");
     for (std::size_t k = 0; k < names.size(); ++k)
     {
         view->redo();

@@ -23,6 +23,13 @@ protected:
     void repaintPanelArea (const PixelRect& area) override { repainted.add ({ area.x, area.y, area.width, area.height }); }
 };
 
+// The index of the panel key the mouse holds down, -1 for none.
+inline int heldKeyIndex (const KR417Editor& editor)
+{
+    const auto key = editor.keyboard().pressedKey();
+    return key ? key->index : -1;
+}
+
 // A processor with an editor, painted headless into an image that the tests read back.
 class EditorTest : public ::testing::Test
 {

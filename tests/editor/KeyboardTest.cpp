@@ -44,19 +44,19 @@ TEST_P (KeyPressTest, PlaysTheKeyUnderThePointerUntilTheRelease)
     mouse.press (c.x, c.y);
     if (c.note < 0)
     {
-        EXPECT_EQ (editor.pressedKey, -1);
+        EXPECT_EQ (heldKeyIndex (editor), -1);
         EXPECT_TRUE (queuedMidi (processor.onScreenKeyboard()).empty());
         return;
     }
-    ASSERT_GE (editor.pressedKey, 0);
-    EXPECT_EQ (kr417::noteOf ({ editor.pressedKey, editor.pressedKeyIsBlack }), c.note);
+    ASSERT_TRUE (editor.keyboard().pressedKey());
+    EXPECT_EQ (kr417::noteOf (*editor.keyboard().pressedKey()), c.note);
     EXPECT_EQ (queuedMidi (processor.onScreenKeyboard()), std::vector<std::string> { "on " + std::to_string (c.note) + " 114" });
 
     mouse.drag (c.x + 1, c.y); // a drag that stays on the key plays nothing more
     EXPECT_TRUE (queuedMidi (processor.onScreenKeyboard()).empty());
 
     mouse.release();
-    EXPECT_EQ (editor.pressedKey, -1);
+    EXPECT_EQ (heldKeyIndex (editor), -1);
     EXPECT_EQ (queuedMidi (processor.onScreenKeyboard()), std::vector<std::string> { "off " + std::to_string (c.note) + " 0" });
     EXPECT_FALSE (processor.onScreenKeyboard().isNoteOnForChannels (0xffff, c.note));
 }
@@ -109,7 +109,7 @@ protected:
     // Whether the key (and its LED, where the model has them) shows its lit picture.
     bool showsLit (const juce::Image& painted, kr417::Key key)
     {
-        const auto& layout = kr417::keyboardFor (editor.sectionsAvailable());
+        const auto& layout = kr417::keyboardFor (editor.panelParameters().sectionsAvailable());
         const auto& lit = editor.currentSkin().litImage;
         bool shown = picture::sameRegion (painted, lit, picture::rect (key.black ? layout.blackKey (key.index)
                                                                                  : layout.whiteKey (key.index)));

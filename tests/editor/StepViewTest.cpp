@@ -139,5 +139,5 @@ TEST_F (StepViewTest, AnEditMarksTheProjectChanged)
     view->changeStep (3, kr417::StepChange::accent);
     processor.removeListener (&watcher);
     EXPECT_EQ (watcher.nonParameterChanges, 1);
-    EXPECT_TRUE (editor.lcdMessage.startsWith ("STEP 4  "));
+    EXPECT_TRUE (editor.lcd().text().startsWith ("STEP 4  "));
 }

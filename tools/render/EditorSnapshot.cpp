@@ -10,7 +10,7 @@ juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String&
 {
     KR417Editor editor (processor);
     if (presetName.isNotEmpty())
-        editor.presetName = presetName;
+        editor.presetCommands().browser().presetName = presetName;
     for (auto* child : editor.getChildren())
         if (auto* steps = dynamic_cast<StepView*> (child))
             steps->showSteps (showSteps);

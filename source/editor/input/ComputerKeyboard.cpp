@@ -27,7 +27,7 @@ bool ComputerKeyboard::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-bool ComputerKeyboard::keysChanged (bool shiftDown)
+bool ComputerKeyboard::keysChanged (juce::ModifierKeys mods)
 {
     bool changed = false;
     for (std::size_t i = 0; i < noteKeys.size(); ++i)
@@ -36,7 +36,7 @@ bool ComputerKeyboard::keysChanged (bool shiftDown)
         if (down && held[i] < 0)
         {
             held[i] = octave + static_cast<int> (i);
-            const int velocity = shiftDown ? accentedVelocity : plainVelocity;
+            const int velocity = mods.isShiftDown() ? accentedVelocity : plainVelocity;
             keyboardState.noteOn (channel, held[i], float (velocity) / 127.0f);
             changed = true;
         }

@@ -31,7 +31,7 @@ public:
     bool keyPressed (const juce::KeyPress& key);
     // After any key went down or up: starts the notes of keys newly down and ends those let go.
     // Returns whether a note started or ended.
-    bool keysChanged (bool shiftDown);
+    bool keysChanged (juce::ModifierKeys mods);
     // Ends every note, as when the keyboard focus goes elsewhere.
     void releaseAll();
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class KR417Editor;
+class PanelParameters;
 
 // A fader or a knob of the panel: the controls that take any value of their parameter, and so
 // the ones that a wheel, a double-click, a fine drag and a read-out act on.
@@ -22,4 +22,4 @@ struct PanelControl
 };
 
 // The live fader or knob under a point in panel coordinates, tried in the order a press tries them.
-std::optional<PanelControl> panelControlAt (const KR417Editor& editor, juce::Point<int> point);
+std::optional<PanelControl> panelControlAt (const PanelParameters& faders, juce::Point<int> point);

@@ -1,11 +1,14 @@
 #include "editor/steps/StepView.h"
 
 #include "core/KR417Processor.h"
-#include "editor/KR417Editor.h"
-#include "editor/skin/EmbeddedAssets.h"
 #include "editor/layout/PanelModels.h"
 #include "editor/layout/PanelNames.h"
 #include "editor/layout/StepViewLayout.h"
+#include "editor/refresh/LcdMessage.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/skin/ImageRegion.h"
+#include "editor/skin/PanelText.h"
+#include "editor/skin/SkinSet.h"
 #include "sequencer/ModeToBank.h"
 
 namespace layout = kr417::stepview;
@@ -42,8 +45,8 @@ bool StepView::Model::operator== (const Model& other) const noexcept
         && shown == other.shown;
 }
 
-StepView::StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport, EditorArtwork& pictures)
-    : processor (processorToEdit), parameters (processor.parameters), editor (editorToReport), artwork (pictures)
+StepView::StepView (KR417Processor& processorToEdit, LcdMessage& lcdToReport, PanelText& text, EditorArtwork& pictures)
+    : processor (processorToEdit), parameters (processor.parameters), lcd (lcdToReport), panelText (text), artwork (pictures)
 {
     setOpaque (false);
     setBounds (layout::bounds.x, layout::bounds.y, layout::bounds.width, layout::bounds.height);
@@ -116,7 +119,7 @@ bool StepView::hitTest (int x, int y)
     return layout::switchButton.contains (px, py) || (model.shown && layout::strip.contains (px, py));
 }
 
-void StepView::report (const juce::String& text) { editor.showLcdMessage (text); }
+void StepView::report (const juce::String& text) { lcd.show (text); }
 
 bool StepView::applyChange (int step, kr417::StepChange change, bool newAction)
 {
@@ -295,7 +298,7 @@ void StepView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 
 void StepView::copyFromSheet (juce::Graphics& g, const juce::Image& sheet, const PixelRect& band, const PixelRect& onPanel) const
 {
-    KR417Editor::drawImageRegion (g, sheet, onPanel.x - getX(), onPanel.y - getY(), band.x + onPanel.x - layout::strip.x,
+    kr417::drawImageRegion (g, sheet, onPanel.x - getX(), onPanel.y - getY(), band.x + onPanel.x - layout::strip.x,
                                   band.y + onPanel.y - layout::strip.y, onPanel.width, onPanel.height, 1.0f);
 }
 
@@ -314,12 +317,12 @@ void StepView::paintCell (juce::Graphics& g, const juce::Image& sheet, int step,
     // the note and its octave, on the glass in the display's pixels
     const auto origin = getPosition();
     g.setOpacity ((look == layout::dimmedLook ? dimmed : 1.0f) * (sounds ? 1.0f : resting));
-    editor.textImageCache.draw (g, editor.lcdFont, layout::noteFontHeight, noteName (cell.note),
+    panelText.cache.draw (g, panelText.lcdFont, layout::noteFontHeight, noteName (cell.note),
                                 local (layout::inCell (step, layout::noteText), origin), juce::Justification::centred,
-                                juce::Colours::white, KR417Editor::lcdShadowColour, PixelTextCache::Grid::pixelFont);
-    editor.textImageCache.draw (g, editor.lcdFont, layout::octaveFontHeight, octaveText (cell.octave),
+                                juce::Colours::white, PanelText::shadowColour, PixelTextCache::Grid::pixelFont);
+    panelText.cache.draw (g, panelText.lcdFont, layout::octaveFontHeight, octaveText (cell.octave),
                                 local (layout::inCell (step, layout::octaveText), origin), juce::Justification::centred,
-                                juce::Colours::white, KR417Editor::lcdShadowColour, PixelTextCache::Grid::pixelFont);
+                                juce::Colours::white, PanelText::shadowColour, PixelTextCache::Grid::pixelFont);
     g.setOpacity (1.0f);
 }
 
@@ -331,7 +334,7 @@ void StepView::paint (juce::Graphics& g)
     // the switch, always there, from the panel's pictures: it names what a press shows
     const auto& skin = artwork.skinFor (model.skin, density);
     const auto& face = model.shown ? skin.litImage : skin.baseImage;
-    KR417Editor::drawImageRegion (g, face, layout::switchButton.x - getX(), layout::switchButton.y - getY(),
+    kr417::drawImageRegion (g, face, layout::switchButton.x - getX(), layout::switchButton.y - getY(),
                                   layout::switchButton.x, layout::switchButton.y, layout::switchButton.width,
                                   layout::switchButton.height, 1.0f);
     if (! model.shown)

@@ -9,8 +9,9 @@
 #include <optional>
 
 class KR417Processor;
-class KR417Editor;
 class EditorArtwork;
+class LcdMessage;
+struct PanelText;
 struct PixelRect;
 
 // The sixteen steps of the pattern the sequencer plays, over the keyboard strip: each step's
@@ -23,8 +24,9 @@ class StepView : public juce::Component,
                  public juce::KeyListener
 {
 public:
-    // The pictures come from the editor's artwork, in the current model's style.
-    StepView (KR417Processor& processorToEdit, KR417Editor& editorToReport, EditorArtwork& pictures);
+    // The pictures come from the editor's artwork, in the current model's style; the note names
+    // are drawn in the panel's LCD font, and every edit reports on the panel's LCD.
+    StepView (KR417Processor& processorToEdit, LcdMessage& lcdToReport, PanelText& panelText, EditorArtwork& pictures);
 
     // Switches the strip between the keyboard and the steps.
     void showSteps (bool show);
@@ -74,7 +76,8 @@ private:
 
     KR417Processor& processor;
     const ParameterHandles parameters; // looked up once: the view reads them at every look
-    KR417Editor& editor;
+    LcdMessage& lcd;
+    PanelText& panelText;
     EditorArtwork& artwork;
     Model model; // as last painted
     std::optional<kr417::PatternCopy> copied;

@@ -1,58 +1,29 @@
-#include "editor/KR417Editor.h"
+#include "editor/paint/ViewPainter.h"
 
-#include "core/KR417Processor.h"
 #include "editor/layout/ControlTables.h"
-#include "editor/skin/EmbeddedAssets.h"
 #include "editor/layout/PanelGeometry.h"
 #include "editor/layout/PanelModels.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/skin/ImageRegion.h"
+#include "editor/skin/PanelText.h"
+#include "editor/skin/SkinSet.h"
+
+using kr417::drawImageRegion;
 
 namespace
 {
 constexpr int sectionLayerSplitY = 158; // rows above come from the upper layer, the rest from the lower
-
 } // namespace
 
-void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
-                                   int sourceY, int width, int height, float opacity)
-{
-    g.setOpacity (opacity);
-    if (image.isValid() && g.clipRegionIntersects ({ destX, destY, width, height }))
-    {
-        // A sharp picture's rectangle has its density's pixels per panel pixel: copied 1:1 when
-        // the panel shows at that density, resampled with high quality between.
-        const int density = kr417::pictureDensity (image);
-        const bool exact = juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), float (density));
-        if (density > 1 && ! exact)
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (image, destX, destY, width, height, sourceX * density, sourceY * density, width * density,
-                     height * density);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    }
-    g.setOpacity (1.0f);
-}
-
-void KR417Editor::drawImageRegion (juce::Graphics& g, const juce::Image& image, const PixelRect& area)
-{
-    drawImageRegion (g, image, area.x, area.y, area.x, area.y, area.width, area.height, 1.0f);
-}
-
-void KR417Editor::drawPixelText (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
-                                 juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
-                                 juce::Colour shadowColour)
-{
-    textImageCache.draw (g, font, fontHeight, text, box, justification, textColour, shadowColour);
-}
-
-void KR417Editor::paint (juce::Graphics& g)
+void ViewPainter::paint (juce::Graphics& g, const PanelView& view, juce::Rectangle<int> window)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     const int density = kr417::pictureDensityForScale (g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto& skin = artwork.skinFor (currentModel(), density);
-    const auto view = describePanel();
+    const auto& skin = artwork.skinFor (view.model, density);
     drawImageRegion (g, skin.baseImage, 0, 0, 0, 0, kr417::editorWidth, kr417::editorHeight, 1.0f);
-    if (getWidth() > kr417::editorWidth || getHeight() > kr417::editorHeight) // a window forced larger
+    if (window.getWidth() > kr417::editorWidth || window.getHeight() > kr417::editorHeight) // a window forced larger
     {
-        juce::RectangleList<int> surround (getLocalBounds());
+        juce::RectangleList<int> surround (window);
         surround.subtract ({ 0, 0, kr417::editorWidth, kr417::editorHeight });
         g.setColour (juce::Colours::black);
         g.fillRectList (surround);
@@ -69,13 +40,13 @@ void KR417Editor::paint (juce::Graphics& g)
     paintPolyBadge (g, view, density);
 
     const auto& box = kr417::mainLcdTextBox;
-    textImageCache.draw (g, lcdFont, float (kr417::mainLcdFontHeight), view.lcdLine, { box.x, box.y, box.width, box.height },
-                         juce::Justification::centred, juce::Colours::white, lcdShadowColour,
-                         PixelTextCache::Grid::pixelFont);
+    text.cache.draw (g, text.lcdFont, float (kr417::mainLcdFontHeight), view.lcdLine, { box.x, box.y, box.width, box.height },
+                     juce::Justification::centred, juce::Colours::white, PanelText::shadowColour,
+                     PixelTextCache::Grid::pixelFont);
     paintReadouts (g, view, density);
 }
 
-void KR417Editor::paintSections (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
+void ViewPainter::paintSections (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
 {
     for (std::size_t s = 0; s < kr417::sectionTable.size(); ++s)
     {
@@ -91,7 +62,7 @@ void KR417Editor::paintSections (juce::Graphics& g, const SkinSet& skin, const P
     }
 }
 
-void KR417Editor::paintFaders (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
+void ViewPainter::paintFaders (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
 {
     for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
     {
@@ -109,7 +80,7 @@ void KR417Editor::paintFaders (juce::Graphics& g, const SkinSet& skin, const Pan
     }
 }
 
-void KR417Editor::paintKnobs (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
+void ViewPainter::paintKnobs (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
 {
     for (std::size_t i = 0; i < kr417::knobTable.size(); ++i)
     {
@@ -129,7 +100,7 @@ void KR417Editor::paintKnobs (juce::Graphics& g, const SkinSet& skin, const Pane
     }
 }
 
-void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
+void ViewPainter::paintSwitches (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
 {
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
     {
@@ -148,7 +119,7 @@ void KR417Editor::paintSwitches (juce::Graphics& g, const SkinSet& skin, const P
     }
 }
 
-void KR417Editor::paintLeds (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
+void ViewPainter::paintLeds (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
 {
     if (view.leds[PanelView::lfoLedOn])
         drawImageRegion (g, skin.litImage, kr417::lfoLed);
@@ -160,7 +131,7 @@ void KR417Editor::paintLeds (juce::Graphics& g, const SkinSet& skin, const Panel
         drawImageRegion (g, skin.litImage, kr417::syncLed);
 }
 
-void KR417Editor::paintPolyBadge (juce::Graphics& g, const PanelView& view, int density)
+void ViewPainter::paintPolyBadge (juce::Graphics& g, const PanelView& view, int density)
 {
     const int model = view.model;
     const int column = model == kr417::bassboyModel ? 0 : model == kr417::tb303Model ? 1 : 2;
@@ -168,4 +139,34 @@ void KR417Editor::paintPolyBadge (juce::Graphics& g, const PanelView& view, int 
     const int x = model == kr417::bassboyModel ? kr417::polyBadgeXBassboy : kr417::polyBadgeX;
     drawImageRegion (g, artwork.polyBadgeStrip (density), x, kr417::polyBadgeY, kr417::polyBadgeWidth * column,
                      kr417::polyBadgeHeight * row, kr417::polyBadgeWidth, kr417::polyBadgeHeight, 1.0f);
+}
+
+// The held key first, then the typed notes, then the voices' notes in voice order; a key listed
+// twice is drawn twice.
+void ViewPainter::paintKeys (juce::Graphics& g, const SkinSet& skin, const PanelView& view)
+{
+    const auto& layout = kr417::keyboardFor (view.sectionsAvailable);
+    for (int i = 0; i < view.litKeyCount; ++i)
+    {
+        const auto key = view.litKeys[static_cast<std::size_t> (i)];
+        drawImageRegion (g, skin.litImage, key.black ? layout.blackKey (key.index) : layout.whiteKey (key.index));
+        if (layout.hasLeds)
+            drawImageRegion (g, skin.litImage, key.black ? layout.blackLed (key.index) : layout.whiteLed (key.index));
+    }
+}
+
+// The mode's text face and the seven value cells of the sequencer LCD.
+void ViewPainter::paintReadouts (juce::Graphics& g, const PanelView& view, int density)
+{
+    const auto& face = kr417::modeFace;
+    drawImageRegion (g, artwork.faceStrip (density), face.x, face.y, 0, kr417::faceHeight * (view.modeFace - 1),
+                     face.width, face.height, 1.0f);
+
+    for (std::size_t c = 0; c < kr417::readoutCells.size(); ++c)
+    {
+        const auto box = kr417::readoutBox (kr417::readoutCells[c]);
+        text.cache.draw (g, kr417::fittedReadoutFont (text.readoutFont, view.readouts[c]), float (kr417::readoutFontHeight),
+                         view.readouts[c], { box.x, box.y, box.width, box.height }, juce::Justification::centred,
+                         juce::Colours::white, PanelText::shadowColour);
+    }
 }
