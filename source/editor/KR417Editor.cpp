@@ -2,7 +2,7 @@
 
 #include "core/KR417Processor.h"
 #include "editor/layout/PanelGeometry.h"
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 
 namespace
 {
@@ -13,11 +13,11 @@ const juce::Rectangle<int> presetMenuTarget { 684, 78, 70, 1 };
 KR417Editor::KR417Editor (KR417Processor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
       processor (processorToShow),
-      controls (processorToShow.parameters),
+      controls (processorToShow.parameterTree()),
       presets (processorToShow, processorToShow.editHistory(), *this, lcdMessage),
-      keys (processorToShow.keyboardState),
-      readout (processorToShow.parameters),
-      fineControl (processorToShow.parameters)
+      keys (processorToShow.onScreenKeyboard()),
+      readout (processorToShow.parameterTree()),
+      fineControl (processorToShow.parameterTree())
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
     setOpaque (true); // every pixel is painted, so a repaint never paints the window behind it first
@@ -99,10 +99,10 @@ int KR417Editor::lookForChanges()
     auto& browser = presets.browser();
     browser.followHostStates (processor.hostStates().restores());
 
-    if (processor.programChangeCount != seenProgramChangeCount)
+    if (const auto programChange = processor.feed().lastProgramChange(); programChange.count != seenProgramChangeCount)
     {
-        seenProgramChangeCount = processor.programChangeCount;
-        browser.presetName = processor.programChangeName;
+        seenProgramChangeCount = programChange.count;
+        browser.presetName = programChange.name;
         lcdMessage.show ("PC  " + browser.presetName.toUpperCase());
     }
 

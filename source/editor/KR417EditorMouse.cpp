@@ -231,9 +231,7 @@ bool KR417Editor::pressButton (juce::Point<int> point)
                 presets.stepPreset (+1);
                 break;
             case kr417::randomizeButton:
-                // The audio thread regenerates at its next block: the entry holds the sound from before.
-                processor.editHistory().recordBeforeAction ("RANDOMIZE");
-                processor.generateRequested.exchange (true);
+                processor.patternEdits().randomize();
                 lcdMessage.show ("(  GENERATED  )");
                 break;
             case kr417::grabMidiButton:

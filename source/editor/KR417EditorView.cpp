@@ -32,7 +32,7 @@ PanelView KR417Editor::describePanel() const
 
     for (std::size_t i = 0; i < kr417::knobTable.size(); ++i)
     {
-        const auto* knob = processor.parameters.getParameter (kr417::knobTable[i].parameterId);
+        const auto* knob = processor.parameterTree().getParameter (kr417::knobTable[i].parameterId);
         const double normalised = knob != nullptr ? knob->getValue() : 0.0;
         view.knobFrame[i] = juce::jlimit (0, 15, nearest (15.0 * normalised));
     }
@@ -57,8 +57,8 @@ PanelView KR417Editor::describePanel() const
     for (const auto typed : keys.typedNotes())
         if (const auto key = kr417::keyForNote (typed); key && view.litKeyCount < PanelView::maxLitKeys)
             view.litKeys[static_cast<std::size_t> (view.litKeyCount++)] = *key;
-    for (const auto& voiceNote : processor.voiceNotes)
-        if (const auto key = kr417::keyForNote (voiceNote.load()); key && view.litKeyCount < PanelView::maxLitKeys)
+    for (int v = 0; v < KR417Processor::numVoices; ++v)
+        if (const auto key = kr417::keyForNote (processor.feed().voiceNote (v)); key && view.litKeyCount < PanelView::maxLitKeys)
             view.litKeys[static_cast<std::size_t> (view.litKeyCount++)] = *key;
 
     view.polyOn = controls.isOn ("poly");

@@ -46,7 +46,7 @@ bool StepView::Model::operator== (const Model& other) const noexcept
 }
 
 StepView::StepView (KR417Processor& processorToEdit, LcdMessage& lcdToReport, PanelText& text, EditorArtwork& pictures)
-    : processor (processorToEdit), parameters (processor.parameters), lcd (lcdToReport), panelText (text), artwork (pictures)
+    : processor (processorToEdit), parameters (TreeParameters (processor.parameterTree())), lcd (lcdToReport), panelText (text), artwork (pictures)
 {
     setOpaque (false);
     setBounds (layout::bounds.x, layout::bounds.y, layout::bounds.width, layout::bounds.height);
@@ -56,7 +56,7 @@ StepView::StepView (KR417Processor& processorToEdit, LcdMessage& lcdToReport, Pa
 StepView::Model StepView::currentModel() const
 {
     const auto settings = parameters.sequencer();
-    const auto playing = processor.playingStep();
+    const auto playing = processor.feed().playingStep();
     const int bank = kr417::bankForMode (settings.mode);
     const int key = playing.heldKey >= 0 ? playing.heldKey : settings.key;
 
@@ -68,7 +68,7 @@ StepView::Model StepView::currentModel() const
     now.shown = model.shown;
     now.playing = playing.step;
     now.length = settings.length;
-    now.skin = juce::jlimit (0, kr417::numPanelModels - 1, static_cast<int> (processor.parameters.getRawParameterValue ("model")->load()));
+    now.skin = juce::jlimit (0, kr417::numPanelModels - 1, static_cast<int> (processor.parameterTree().getRawParameterValue ("model")->load()));
     for (int s = 0; s < layout::numSteps; ++s)
     {
         const auto rhythm = banks.stepRhythm (bank, s, settings.notes, settings.accent, settings.slide);
@@ -124,19 +124,9 @@ void StepView::report (const juce::String& text) { lcd.show (text); }
 bool StepView::applyChange (int step, kr417::StepChange change, bool newAction)
 {
     const auto settings = parameters.sequencer();
-    auto& history = processor.editHistory();
-    const auto before = history.captureSound();
-
-    kr417::PatternBanks banks;
-    auto blob = processor.currentPatternBlob();
-    banks.loadFromBlob (blob.data(), blob.size());
-    if (! kr417::editStep (banks, step, change, settings))
+    const auto edit = [&] (kr417::PatternBanks& banks) { return kr417::editStep (banks, step, change, settings); };
+    if (! processor.patternEdits().edit ("STEP " + juce::String (step + 1), edit, newAction))
         return false;
-    banks.saveToBlob (blob);
-    if (newAction)
-        history.recordState (before, "STEP " + juce::String (step + 1));
-    processor.replacePatterns (blob);
-    processor.markProjectChanged();
 
     refresh();
     const auto& cell = model.cells[static_cast<std::size_t> (step)];
@@ -172,14 +162,11 @@ void StepView::paste()
         return;
     }
     const auto settings = parameters.sequencer();
-    processor.editHistory().recordBeforeAction ("PASTE");
-    kr417::PatternBanks banks;
-    auto blob = processor.currentPatternBlob();
-    banks.loadFromBlob (blob.data(), blob.size());
-    kr417::pastePattern (banks, kr417::bankForMode (settings.mode), *copied);
-    banks.saveToBlob (blob);
-    processor.replacePatterns (blob);
-    processor.markProjectChanged();
+    processor.patternEdits().edit ("PASTE", [&] (kr417::PatternBanks& banks)
+    {
+        kr417::pastePattern (banks, kr417::bankForMode (settings.mode), *copied);
+        return true;
+    });
     refresh();
     report ("PASTED  MODE " + juce::String (settings.mode));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterHandles.h"
+#include "engine/ParameterHandles.h"
 #include "sequencer/StepEdit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
