@@ -23,7 +23,7 @@ kr417::PatternBanks freshlyGeneratedPatterns()
 KR417Processor::KR417Processor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      engine (parameterSource, freshlyGeneratedPatterns(), *this)
+      engine (parameterSource, freshlyGeneratedPatterns())
 {
     keyboardState.addListener (this);
     addListener (&history);

@@ -26,8 +26,7 @@ class KR417Processor : public juce::AudioProcessor,
                        public SoundState,
                        public juce::AsyncUpdater,
                        private juce::Timer,
-                       private juce::MidiKeyboardState::Listener,
-                       private SynthEngine::Listener
+                       private juce::MidiKeyboardState::Listener
 {
 public:
     static constexpr int numVoices = SynthEngine::numVoices;
@@ -119,9 +118,6 @@ private:
         keyboardNotes.push (note, juce::MidiMessage::floatValueToMidiByte (velocity));
     }
     void handleNoteOff (juce::MidiKeyboardState*, int, int note, float) override { keyboardNotes.push (note, 0); }
-
-    // Audio thread: a MIDI program change, loaded later on the message thread.
-    void programChangeRequested (int program) noexcept override { pendingProgram.exchange (program); }
 
     // The host transport for this block, followed across blocks that report none.
     kr417::TransportPosition readHostPosition (int numSamples);

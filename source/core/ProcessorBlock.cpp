@@ -9,9 +9,11 @@ void KR417Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const auto host = readHostPosition (numSamples);
 
+    // A program change is loaded later, on the message thread.
+    const auto requestProgram = [this] (int program) { pendingProgram.exchange (program); };
     BlockEventList events;
-    engine.collectMidi (midi, numSamples, events);
-    engine.collectMidi (externalMidi.takeBlock (numSamples), numSamples, events);
+    engine.collectMidi (midi, numSamples, events, requestProgram);
+    engine.collectMidi (externalMidi.takeBlock (numSamples), numSamples, events, requestProgram);
     keyboardNotes.moveInto (events); // after the host's notes at offset 0, before the steps
 
     engine.renderBlock (buffer, events, host);

@@ -169,16 +169,17 @@ void SynthEngine::generatePatterns()
     }
 }
 
-void SynthEngine::collectMessage (const std::uint8_t* data, int numBytes, int offset, BlockEventList& events) noexcept
+int SynthEngine::collectMessage (const std::uint8_t* data, int numBytes, int offset, BlockEventList& events) noexcept
 {
-    // All channels alike; a note-on of velocity 0 is a note-off.
+    // All channels alike; a note-on of velocity 0 is a note-off; other messages play no part.
     const int status = numBytes > 0 ? data[0] & 0xf0 : 0;
     if (status == 0x90 && numBytes >= 3 && data[2] != 0)
         events.add ({ offset, BlockEventKind::NoteOn, data[1], data[2] });
     else if ((status == 0x80 && numBytes >= 2) || (status == 0x90 && numBytes >= 3))
         events.add ({ offset, BlockEventKind::NoteOff, data[1], 0 });
     else if (status == 0xc0 && numBytes >= 2)
-        listener.programChangeRequested (data[1]); // loaded on the message thread
+        return data[1];
+    return -1;
 }
 
 void SynthEngine::prepareVoices (const BlockControls& controls, bool poly)

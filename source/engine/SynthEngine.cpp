@@ -1,9 +1,7 @@
 #include "engine/SynthEngine.h"
 
-SynthEngine::SynthEngine (const ParameterSource& parameterSource, const kr417::PatternBanks& initialPatterns,
-                          Listener& engineListener)
+SynthEngine::SynthEngine (const ParameterSource& parameterSource, const kr417::PatternBanks& initialPatterns)
     : params (parameterSource),
-      listener (engineListener),
       patterns (initialPatterns),
       patternExchange (patterns)
 {

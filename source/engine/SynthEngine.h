@@ -26,21 +26,14 @@
 // The instrument without a plug-in around it: the voices, the note handling, the sequencer's
 // playback and its patterns, the modulation, the effects and the output's DC blockers. One block
 // is played from a plain list of events and the host's transport as the tracker read it; what it
-// plays is published in its feed, and what needs the message thread goes up to its listener.
+// plays is published in its feed, and what needs the message thread (a program change) goes up
+// to the caller's listener.
 class SynthEngine
 {
 public:
     static constexpr int numVoices = PlaybackFeed::numVoices;
 
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        // Audio thread: a MIDI program change asks for a program; nothing may be loaded here.
-        virtual void programChangeRequested (int program) noexcept = 0;
-    };
-
-    SynthEngine (const ParameterSource& parameterSource, const kr417::PatternBanks& initialPatterns, Listener& listener);
+    SynthEngine (const ParameterSource& parameterSource, const kr417::PatternBanks& initialPatterns);
 
     // Before playback, while no block runs.
     void prepare (double newSampleRate);
@@ -54,17 +47,20 @@ public:
     void beginBlock (int numSamples) noexcept;
 
     // Audio thread: the note-ons and note-offs of an incoming MIDI buffer as block events, in
-    // buffer order; a program change goes to the listener. Once the list is full the rest of the
-    // buffer is ignored, program changes included.
-    template <typename MidiMessages>
-    void collectMidi (const MidiMessages& midi, int numSamples, BlockEventList& events) noexcept
+    // buffer order; the number of a program change goes to programChangeListener, which must
+    // load nothing here. Once the list is full the rest of the buffer is ignored, program
+    // changes included.
+    template <typename MidiMessages, typename ProgramChangeListener>
+    void collectMidi (const MidiMessages& midi, int numSamples, BlockEventList& events,
+                      ProgramChangeListener&& programChangeListener) noexcept
     {
         for (const auto metadata : midi)
         {
             if (events.isFull())
                 return;
             const int offset = std::min (std::max (metadata.samplePosition, 0), std::max (numSamples - 1, 0));
-            collectMessage (metadata.data, metadata.numBytes, offset, events);
+            if (const int program = collectMessage (metadata.data, metadata.numBytes, offset, events); program >= 0)
+                programChangeListener (program);
         }
     }
 
@@ -102,7 +98,8 @@ public:
 private:
     friend struct EngineInternals; // the tests' view inside
 
-    void collectMessage (const std::uint8_t* data, int numBytes, int offset, BlockEventList& events) noexcept;
+    // Adds a note-on or note-off to events; returns the program a program change asks for, or -1.
+    static int collectMessage (const std::uint8_t* data, int numBytes, int offset, BlockEventList& events) noexcept;
 
     // block processing
     void handleGenerateRequest();
@@ -132,7 +129,6 @@ private:
     }
 
     const ParameterHandles params;
-    Listener& listener;
     PlaybackFeed published; // voiceNotes, stepDisplay and the playing step
     std::array<SynthVoice, numVoices> voices;
     int64_t triggerCounter = 0;

@@ -1,5 +1,6 @@
 #include "support/EngineInternals.h"
 #include "support/ProcessorHarness.h"
+#include "support/WholePattern.h"
 
 #include "core/TreeParameters.h"
 #include "sequencer/StepEdit.h"
@@ -18,20 +19,6 @@ PatternExchange::Blob played (KR417Processor& processor)
 {
     PatternExchange::Blob blob;
     internals (processor).patterns.saveToBlob (blob);
-    return blob;
-}
-
-PatternExchange::Blob wholePatternAtOctave (int octave)
-{
-    kr417::PatternBanks banks;
-    banks.ownRhythm[2] = true;
-    for (int step = 0; step < 16; ++step)
-    {
-        banks.gates[kr417::PatternBanks::index (2, step)] = 1;
-        banks.octaves[kr417::PatternBanks::index (2, step)] = octave;
-    }
-    PatternExchange::Blob blob;
-    banks.saveToBlob (blob);
     return blob;
 }
 
