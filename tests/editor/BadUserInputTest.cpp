@@ -146,7 +146,7 @@ public:
         for (const auto* param : preset->getChildWithTagNameIterator ("PARAM"))
         {
             const auto id = param->getStringAttribute ("id");
-            EXPECT_NEAR (fresh.parameters.getRawParameterValue (id)->load(), param->getDoubleAttribute ("value"), 1.0e-5)
+            EXPECT_NEAR (fresh.parameterTree().getRawParameterValue (id)->load(), param->getDoubleAttribute ("value"), 1.0e-5)
                 << id;
         }
     }

@@ -101,7 +101,7 @@ TEST_F (ProgramChangeTest, AStateRestoredByTheHostIsNamedSo)
     juce::MemoryBlock blob;
     {
         KR417Processor other;
-        other.parameters.getParameter ("model")->setValueNotifyingHost (0.0f);
+        other.parameterTree().getParameter ("model")->setValueNotifyingHost (0.0f);
         other.getStateInformation (blob);
     }
     for (const bool openedBefore : { true, false })

@@ -1,5 +1,6 @@
 #include "StateTestData.h"
 #include "state/PresetText.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST (StateFormat, RestoredPatternsReachTheAudioThread)
     destination.processBlock (buffer, midi);
 
     PatternExchange::Blob played {};
-    destination.patterns.saveToBlob (played);
+    internals (destination).patterns.saveToBlob (played);
     EXPECT_EQ (played, blob);
 }
 
