@@ -115,6 +115,8 @@ void EditHistory::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*
         recordIfChanged (soundBeforeGesture, gestureName); // a press that moved nothing is no action
         if (actionsTaken != before)
             actionsAtLastGestureEntry = actionsTaken;
+        else
+            lastGestureParameter = -1; // it joined nothing and made nothing: nothing after it joins
     }
     soundBeforeGesture.reset();
 }

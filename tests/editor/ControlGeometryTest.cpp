@@ -46,7 +46,7 @@ TEST_F (EditorTest, HoverHighlightCoversExactlyTheCap)
     const auto& freq = kr417::faderTable[9];
     set (freq.parameterId, 5.0f);
     const auto plain = paint();
-    editor.gesture().hoveredFader = 9;
+    editor.gestureToShow().hoveredFader = 9;
     const auto hovered = paint();
     const juce::Rectangle<int> cap (freq.x, 200, kr417::faderCapWidth, kr417::faderCapHeight);
     EXPECT_TRUE (picture::sameRegion (plain, hovered, { 0, 0, kr417::editorWidth, cap.getY() }));

@@ -132,6 +132,35 @@ TEST_F (EditHistoryTest, ADoubleClickUndoesInOneStep)
     EXPECT_EQ (history.entryCount(), entries + 2);
 }
 
+// A knob moves only when dragged, so a double-click's first press changes nothing: the reset is
+// an action of its own, unless the press came within a double-click's time of the turn's end.
+TEST_F (EditHistoryTest, ADoubleClickResetLongAfterATurnIsAnActionOfItsOwn)
+{
+    const auto& gate = kr417::knobTable[3];
+    ASSERT_STREQ (gate.parameterId, "seq_gate");
+    const float start = value ("seq_gate");
+    mouse.press (gate.centreX, gate.centreY);
+    mouse.drag (gate.centreX, gate.centreY - 21); // three frames up
+    mouse.release();
+    const float turned = value ("seq_gate");
+    ASSERT_NE (turned, start);
+
+    juce::Thread::sleep (juce::MouseEvent::getDoubleClickTimeout() + 50);
+    mouse.doubleClick (gate.centreX, gate.centreY);
+    const float reset = processor.parameters.getParameter ("seq_gate")->convertFrom0to1 (
+        processor.parameters.getParameter ("seq_gate")->getDefaultValue());
+    ASSERT_EQ (value ("seq_gate"), reset);
+    ASSERT_NE (reset, turned);
+
+    view->undo();
+    EXPECT_EQ (value ("seq_gate"), turned) << "the undo takes back the reset alone";
+    view->undo();
+    EXPECT_EQ (value ("seq_gate"), start);
+    view->redo();
+    view->redo();
+    EXPECT_EQ (value ("seq_gate"), reset);
+}
+
 TEST_F (EditHistoryTest, TheHistoryStaysUnderItsCeilingAfterTenThousandActions)
 {
     auto& history = processor.editHistory();

@@ -15,6 +15,7 @@ class RecordingEditor : public KR417Editor
 {
 public:
     using KR417Editor::KR417Editor;
+    using KR417Editor::gestureToShow;
     std::vector<juce::File> drags;
     juce::RectangleList<int> repainted; // every area the editor asked to paint again
 

@@ -1,8 +1,11 @@
 #include "EditorFixture.h"
 
+#include "editor/input/ComputerKeyboard.h"
 #include "editor/layout/KeyboardLayout.h"
 #include "editor/layout/PanelModels.h"
 #include "support/EngineInternals.h"
+
+#include <set>
 
 namespace
 {
@@ -151,3 +154,54 @@ TEST_P (LitKeysTest, HeldKeyAndSoundingVoicesLight)
 
 INSTANTIATE_TEST_SUITE_P (Models, LitKeysTest, ::testing::Values (0, 1, 2));
 } // namespace
+
+namespace
+{
+struct ShortcutCase
+{
+    const char* name;
+    int modifiers;
+};
+
+void PrintTo (const ShortcutCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortcutTest : public ::testing::TestWithParam<ShortcutCase>
+{
+};
+} // namespace
+
+// A key with Ctrl or Alt is a shortcut (Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo): it is left
+// to whoever takes shortcuts, plays no note (so it transposes nothing while the sequencer plays),
+// not even when the modifier is let go before the key, and moves no octave.
+TEST_P (ShortcutTest, AKeyWithAModifierPlaysNoNote)
+{
+    const juce::ModifierKeys mods (GetParam().modifiers);
+    juce::MidiKeyboardState state;
+    std::set<int> down;
+    ComputerKeyboard keyboard (state, [&] (int key) { return down.count (key) > 0; });
+
+    for (const char key : { 'z', 'y', '-', '=' })
+    {
+        EXPECT_FALSE (keyboard.keyPressed (juce::KeyPress (key, mods, 0))) << key;
+        down = { key };
+        EXPECT_FALSE (keyboard.keysChanged (mods)) << key;
+        EXPECT_FALSE (keyboard.keysChanged ({})) << key << ": the modifier let go, the key still down";
+        down.clear();
+        keyboard.keysChanged ({});
+    }
+    EXPECT_EQ (keyboard.octaveNote(), ComputerKeyboard::firstOctaveNote);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (state.isNoteOnForChannels (0xffff, note)) << note;
+
+    down = { 'z' }; // the same key alone plays
+    EXPECT_TRUE (keyboard.keyPressed (juce::KeyPress ('z')));
+    EXPECT_TRUE (keyboard.keysChanged ({}));
+    EXPECT_TRUE (state.isNoteOn (ComputerKeyboard::channel, ComputerKeyboard::firstOctaveNote));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Modifiers, ShortcutTest,
+    ::testing::Values (ShortcutCase { "ctrl", juce::ModifierKeys::ctrlModifier },
+                       ShortcutCase { "ctrl+shift", juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier },
+                       ShortcutCase { "alt", juce::ModifierKeys::altModifier },
+                       ShortcutCase { "ctrl+alt", juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier }));

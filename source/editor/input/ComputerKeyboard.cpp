@@ -1,5 +1,10 @@
 #include "editor/input/ComputerKeyboard.h"
 
+namespace
+{
+bool isShortcut (juce::ModifierKeys mods) { return mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown(); }
+} // namespace
+
 ComputerKeyboard::ComputerKeyboard (juce::MidiKeyboardState& state, KeyIsDown isDown)
     : keyboardState (state), keyIsDown (std::move (isDown))
 {
@@ -10,6 +15,8 @@ ComputerKeyboard::~ComputerKeyboard() { releaseAll(); }
 
 bool ComputerKeyboard::keyPressed (const juce::KeyPress& key)
 {
+    if (isShortcut (key.getModifiers()))
+        return false;
     const auto character = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
     if (character == octaveDownKey || character == '_')
     {
@@ -33,7 +40,8 @@ bool ComputerKeyboard::keysChanged (juce::ModifierKeys mods)
     for (std::size_t i = 0; i < noteKeys.size(); ++i)
     {
         const bool down = keyIsDown (noteKeys[i]);
-        if (down && held[i] < 0)
+        inShortcut[i] = down && (inShortcut[i] || (held[i] < 0 && isShortcut (mods)));
+        if (down && held[i] < 0 && ! inShortcut[i])
         {
             held[i] = octave + static_cast<int> (i);
             const int velocity = mods.isShiftDown() ? accentedVelocity : plainVelocity;

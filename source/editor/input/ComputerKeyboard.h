@@ -9,7 +9,8 @@
 // Plays notes from the computer keyboard in the tracker layout: Z S X D C V G B H N J M are the
 // lower octave, Q 2 W 3 E R 5 T 6 Y 7 U the one above; "-" and "=" shift both an octave down or
 // up. Velocity 100, or 127 (accented) with Shift. Notes go out on their own channel, so that the
-// on-screen keyboard's release does not end them.
+// on-screen keyboard's release does not end them. A key with Ctrl, Alt or Command is a shortcut
+// (Ctrl+Z undoes): it plays nothing and is left to whoever takes shortcuts.
 class ComputerKeyboard
 {
 public:
@@ -30,7 +31,8 @@ public:
     // Whether the key belongs to this keyboard; an octave key shifts the octave.
     bool keyPressed (const juce::KeyPress& key);
     // After any key went down or up: starts the notes of keys newly down and ends those let go.
-    // Returns whether a note started or ended.
+    // A key that went down as part of a shortcut plays nothing until it is let go, even when the
+    // modifier goes first. Returns whether a note started or ended.
     bool keysChanged (juce::ModifierKeys mods);
     // Ends every note, as when the keyboard focus goes elsewhere.
     void releaseAll();
@@ -43,5 +45,6 @@ private:
     juce::MidiKeyboardState& keyboardState;
     KeyIsDown keyIsDown;
     std::array<int, 24> held;
+    std::array<bool, 24> inShortcut {};
     int octave = firstOctaveNote;
 };
