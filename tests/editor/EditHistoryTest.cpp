@@ -147,8 +147,8 @@ TEST_F (EditHistoryTest, ADoubleClickResetLongAfterATurnIsAnActionOfItsOwn)
 
     juce::Thread::sleep (juce::MouseEvent::getDoubleClickTimeout() + 50);
     mouse.doubleClick (gate.centreX, gate.centreY);
-    const float reset = processor.parameters.getParameter ("seq_gate")->convertFrom0to1 (
-        processor.parameters.getParameter ("seq_gate")->getDefaultValue());
+    const float reset = processor.parameterTree().getParameter ("seq_gate")->convertFrom0to1 (
+        processor.parameterTree().getParameter ("seq_gate")->getDefaultValue());
     ASSERT_EQ (value ("seq_gate"), reset);
     ASSERT_NE (reset, turned);
 
