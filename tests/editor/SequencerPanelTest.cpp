@@ -2,7 +2,7 @@
 
 #include "editor/layout/PanelNames.h"
 #include "editor/refresh/SequencerReadouts.h"
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 #include "support/EngineInternals.h"
 
 #include <cstdlib>
