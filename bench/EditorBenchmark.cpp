@@ -1,9 +1,9 @@
 #include "core/KR417Processor.h"
-#include "editor/EmbeddedAssets.h"
+#include "editor/skin/EmbeddedAssets.h"
 #include "editor/KR417Editor.h"
-#include "editor/PackedPicture.h"
-#include "editor/SkinAssets.h"
-#include "editor/StepView.h"
+#include "editor/skin/PackedPicture.h"
+#include "editor/skin/SkinAssets.h"
+#include "editor/steps/StepView.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,11 +33,11 @@ void paintFrame (benchmark::State& state)
 {
     KR417Processor processor;
     for (const auto* section : { "sec_lfo", "sec_vco", "sec_mixer", "sec_vcf", "sec_vca", "sec_env" })
-        processor.parameters.getParameter (section)->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
+        processor.parameterTree().getParameter (section)->setValueNotifyingHost (state.range (0) != 0 ? 1.0f : 0.0f);
     KR417Editor editor (processor);
     const float scale = float (state.range (1)) / 100.0f;
     auto frame = frameFor (editor, scale);
-    editor.showLcdMessage ("FREQ  7.5");
+    editor.lcd().show ("FREQ  7.5");
     paintAt (editor, frame, scale); // the pictures are decoded and the LCD text rendered once, then copied
     for (auto _ : state)
     {
@@ -52,7 +52,7 @@ BENCHMARK (paintFrame)->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 1, 200 })-
 void paintFrameWithSteps (benchmark::State& state)
 {
     KR417Processor processor;
-    auto* model = processor.parameters.getParameter ("model");
+    auto* model = processor.parameterTree().getParameter ("model");
     model->setValueNotifyingHost (model->convertTo0to1 (float (state.range (0))));
     KR417Editor editor (processor);
     for (auto* child : editor.getChildren())

@@ -1,7 +1,7 @@
 // The floor under the idle-panel figure: an application of the same framework with one empty
 // window the panel's size, its frames paced as the panel's are, that paints once and then only
 // waits. Whatever it costs, every window of the framework costs.
-#include "editor/DisplayTicks.h"
+#include "editor/refresh/DisplayTicks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -54,8 +54,7 @@ struct Rig
 
     Rig()
     {
-        processor.patterns.seed (417);
-        processor.noiseRandom.setSeed (417);
+        processor.seedRandomness (417, 417);
         processor.setPlayHead (&transport);
         processor.prepareToPlay (sampleRate, blockSize);
         set ("seq_on", 1.0f);
@@ -67,7 +66,7 @@ struct Rig
 
     void set (const char* id, float plainValue)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.parameterTree().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 };
@@ -91,7 +90,7 @@ void runEvent (Rig& rig, std::size_t event, juce::MidiBuffer& midi)
             // The preset is read on the message thread; its patterns reach the next block.
             midi.addEvent (juce::MidiMessage::programChange (1, event == 1 ? 3 : 9), 0);
             break;
-        case 2: rig.processor.generateRequested.exchange (true); break;
+        case 2: rig.processor.requestGeneration(); break;
         case 3: rig.set ("poly", 1.0f); break;
         case 4:
             for (const int note : chord)
@@ -107,7 +106,7 @@ void runEvent (Rig& rig, std::size_t event, juce::MidiBuffer& midi)
             rig.processor.setStateInformation (rig.savedState.getData(), static_cast<int> (rig.savedState.getSize()));
             break;
         case 8:
-            rig.set ("generate", rig.processor.parameters.getRawParameterValue ("generate")->load() > 0.5f ? 0.0f : 1.0f);
+            rig.set ("generate", rig.processor.parameterTree().getRawParameterValue ("generate")->load() > 0.5f ? 0.0f : 1.0f);
             break;
         case 9: rig.set ("poly", 0.0f); break;
         default: break;

@@ -49,19 +49,21 @@ add_custom_command(TARGET KR417_LV2 POST_BUILD
 set(KR417_LV2_URI "https://squelchforge.example/plugins/kr417")
 
 set(KR417_SOURCES
+    source/engine/SynthEngine.cpp
+    source/engine/BlockProcessing.cpp
+    source/engine/NoteHandling.cpp
+    source/engine/SequencerPlayback.cpp
+    source/engine/SequencerMidiOutput.cpp
+    source/engine/ParameterHandles.cpp
+    source/engine/PatternExchange.cpp
     source/core/KR417Processor.cpp
     source/core/ParameterLayout.cpp
-    source/core/BlockProcessing.cpp
+    source/core/ProcessorBlock.cpp
     source/core/HostTransport.cpp
-    source/core/NoteHandling.cpp
-    source/core/SequencerPlayback.cpp
-    source/core/SequencerMidiOutput.cpp
-    source/core/ParameterHandles.cpp
-    source/core/PatternExchange.cpp
     source/core/CurrentPatternNotes.cpp
-    source/sequencer/PatternMidiFile.cpp
-    source/sequencer/PatternMidiExport.cpp
     source/core/ProcessorState.cpp
+    source/sequencer/PatternMidiFile.cpp
+    source/state/PatternMidiExport.cpp
     source/state/StateFormat.cpp
     source/state/BoundedInput.cpp
     source/state/FrameworkBase64.cpp
@@ -77,26 +79,29 @@ set(KR417_SOURCES
     source/state/EditHistory.cpp
     source/dsp/EffectsChain.cpp
     source/editor/KR417Editor.cpp
-    source/editor/KR417EditorPaint.cpp
     source/editor/KR417EditorMouse.cpp
-    source/editor/KR417EditorKeyboard.cpp
-    source/editor/KR417EditorSequencer.cpp
-    source/editor/KR417EditorPresets.cpp
     source/editor/KR417EditorView.cpp
-    source/editor/DisplayTicks.cpp
-    source/editor/PanelDamage.cpp
-    source/editor/PackedPicture.cpp
-    source/editor/PanelSizeSetting.cpp
-    source/editor/SequencerReadouts.cpp
-    source/editor/StepView.cpp
-    source/editor/PanelControl.cpp
-    source/editor/ControlReadout.cpp
-    source/editor/FineControl.cpp
-    source/editor/ComputerKeyboard.cpp
-    source/editor/SkinSet.cpp
-    source/editor/EmbeddedAssets.cpp
-    source/editor/PixelText.cpp
-    source/editor/StandInGlyphs.cpp
+    source/editor/PresetCommands.cpp
+    source/editor/input/ComputerKeyboard.cpp
+    source/editor/input/ControlReadout.cpp
+    source/editor/input/FineControl.cpp
+    source/editor/input/PanelControl.cpp
+    source/editor/input/PanelKeyboard.cpp
+    source/editor/input/PanelParameters.cpp
+    source/editor/layout/PanelSizeSetting.cpp
+    source/editor/paint/ViewPainter.cpp
+    source/editor/refresh/DisplayTicks.cpp
+    source/editor/refresh/PanelDamage.cpp
+    source/editor/refresh/SequencerReadouts.cpp
+    source/editor/skin/EmbeddedAssets.cpp
+    source/editor/skin/ImageRegion.cpp
+    source/editor/skin/PackedPicture.cpp
+    source/editor/skin/PanelText.cpp
+    source/editor/skin/PixelText.cpp
+    source/editor/skin/SkinSet.cpp
+    source/editor/skin/StandInGlyphs.cpp
+    source/editor/steps/StepView.cpp
+    source/plugin/PluginEntry.cpp
     source/app/AudioDeviceRecovery.cpp
     source/app/InternalClock.cpp
     source/app/StandaloneMenu.cpp

@@ -18,6 +18,7 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/CapArt.cpp
     tools/skin-painter/KnobArt.cpp
     tools/skin-painter/PanelPainter.cpp
+    tools/skin-painter/SwitchSlot.cpp
     tools/skin-painter/PanelHeader.cpp
     tools/skin-painter/SynthSections.cpp
     tools/skin-painter/LowerPanel.cpp
@@ -26,7 +27,7 @@ set(KR417_PAINTER_SOURCES
     tools/skin-painter/StepViewArt.cpp
     tools/skin-painter/AppIcon.cpp
     tools/skin-painter/PictureCanvas.cpp
-    source/editor/PackedPicture.cpp)
+    source/editor/skin/PackedPicture.cpp)
 # A build may take the painter another build of the same sources made, instead of building its
 # own: the sanitizer builds use the main build's, as the pictures come out the same.
 set(KR417_SKIN_PAINTER "" CACHE FILEPATH "A built kr417-skin-painter to use instead of building one")

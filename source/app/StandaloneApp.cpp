@@ -2,7 +2,7 @@
 #include "app/QuitSignals.h"
 #include "app/SettingsFile.h"
 #include "app/StandaloneWindow.h"
-#include "editor/DisplayTicks.h"
+#include "editor/refresh/DisplayTicks.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 #include "app/StandaloneMenu.h"
 
-#include "editor/PanelSizeSetting.h"
+#include "editor/layout/PanelSizeSetting.h"
 
 #include <array>
 #include <cmath>

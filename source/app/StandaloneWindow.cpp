@@ -3,7 +3,7 @@
 #include "app/StandaloneMenu.h"
 #include "app/StateFile.h"
 #include "editor/KR417Editor.h"
-#include "editor/PanelSizeSetting.h"
+#include "editor/layout/PanelSizeSetting.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "app/InternalClock.h"
 #include "app/TapTempo.h"
-#include "editor/DisplayTicks.h"
+#include "editor/refresh/DisplayTicks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,6 @@
 
 #include "core/HostValueAnnouncement.h"
 #include "core/ParameterLayout.h"
-#include "editor/KR417Editor.h"
 #include "state/PresetLibrary.h"
 
 #include <random>
@@ -24,13 +23,8 @@ kr417::PatternBanks freshlyGeneratedPatterns()
 KR417Processor::KR417Processor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      patterns (freshlyGeneratedPatterns()),
-      params (parameters),
-      patternExchange (patterns)
+      engine (parameterSource, freshlyGeneratedPatterns())
 {
-    for (auto& slot : voiceNotes)
-        slot.store (-1);
-    noiseRandom.setSeedRandomly();
     keyboardState.addListener (this);
     addListener (&history);
     PresetLibrary::installFactoryPresets (PresetLibrary::presetFolder());
@@ -49,21 +43,8 @@ const juce::String KR417Processor::getName() const { return "KR-417 Squelchforge
 void KR417Processor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    effects.prepare (newSampleRate);
-    for (auto& blocker : outputDcBlockers)
-        blocker.prepare (newSampleRate);
-    for (int v = 0; v < numVoices; ++v)
-    {
-        // The reset forgets the voice's note, so no note-off could release it later: a voice
-        // still sounding fades out through its release instead of droning on.
-        if (voices[static_cast<size_t> (v)].isSounding())
-            releaseVoice (v);
-        voices[static_cast<size_t> (v)].resetForPlayback();
-    }
-    currentStep = -1;
+    engine.prepare (newSampleRate);
     transportTracker.reset();
-    stepSwing.reset();
-    sequencerMidi.prepare();
 
     // The LV2 wrapper prepares the processor once, as soon as it listens for parameter changes.
     if (wrapperType == wrapperType_LV2)
@@ -83,11 +64,6 @@ void KR417Processor::releaseResources()
 double KR417Processor::getTailLengthSeconds() const { return 0.5; }
 bool KR417Processor::acceptsMidi() const { return true; }
 bool KR417Processor::producesMidi() const { return true; } // the sequencer's notes
-
-juce::AudioProcessorEditor* KR417Processor::createEditor()
-{
-    return new KR417Editor (*this);
-}
 
 bool KR417Processor::hasEditor() const { return true; }
 
@@ -110,7 +86,8 @@ bool KR417Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+void KR417Processor::seedRandomness (std::uint32_t patternSeed, juce::int64 noiseSeed)
 {
-    return new KR417Processor();
+    engine.seedPatterns (patternSeed);
+    engine.seedNoise (noiseSeed);
 }

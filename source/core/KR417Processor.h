@@ -1,27 +1,15 @@
 #pragma once
 
-#include "core/BlockEvent.h"
+#include "core/EditorFeed.h"
 #include "core/ExternalMidi.h"
 #include "core/KeyboardNoteQueue.h"
-#include "core/ParameterHandles.h"
-#include "core/PatternExchange.h"
-#include "core/PreEffectsProbe.h"
-#include "core/PreparedRegeneration.h"
-#include "core/SequencerMidiOutput.h"
-#include "core/SoundingVoices.h"
-#include "core/StepInfo.h"
-#include "dsp/BlockControls.h"
-#include "dsp/DcBlocker.h"
-#include "dsp/EffectsChain.h"
-#include "dsp/GlobalModulation.h"
-#include "dsp/SynthVoice.h"
-#include "sequencer/PatternBanks.h"
+#include "core/PatternEdits.h"
+#include "core/TreeParameters.h"
+#include "engine/SynthEngine.h"
 #include "sequencer/PatternExport.h"
-#include "sequencer/StepClock.h"
-#include "sequencer/StepSwing.h"
 #include "sequencer/TransportTracker.h"
-#include "state/HostStateRestores.h"
 #include "state/EditHistory.h"
+#include "state/HostStateRestores.h"
 #include "state/PresetFolderListing.h"
 #include "state/SoundState.h"
 
@@ -32,6 +20,8 @@
 #include <atomic>
 #include <cstdint>
 
+// The plug-in around the engine: the parameter tree, the state, the host's transport, the MIDI
+// buffers, the programs, and the feed the editor reads.
 class KR417Processor : public juce::AudioProcessor,
                        public SoundState,
                        public juce::AsyncUpdater,
@@ -39,7 +29,7 @@ class KR417Processor : public juce::AudioProcessor,
                        private juce::MidiKeyboardState::Listener
 {
 public:
-    static constexpr int numVoices = 6;
+    static constexpr int numVoices = SynthEngine::numVoices;
 
     KR417Processor();
     ~KR417Processor() override;
@@ -84,26 +74,20 @@ public:
     // the editor's closing. Message thread.
     EditHistory& editHistory() noexcept { return history; }
 
-    // The step the sequencer plays (-1 while it is stopped) and the key a held note transposes
-    // it to (-1 for none), as the audio thread published them: one atomic store per step.
-    struct PlayingStep
-    {
-        int step = -1;
-        int heldKey = -1;
-    };
-    PlayingStep playingStep() const noexcept
-    {
-        const auto packed = playedStep.load (std::memory_order_relaxed);
-        return packed < 0 ? PlayingStep {} : PlayingStep { packed & 15, (packed >> 4) - 1 };
-    }
-
     // How many states a host has restored so far; the editor names such a sound.
     const HostStateRestores& hostStates() const { return hostStateRestores; }
 
     // A consistent copy of the stored patterns, for savers and the MIDI export.
-    PatternExchange::Blob currentPatternBlob() { return patternExchange.current(); }
+    PatternExchange::Blob currentPatternBlob() { return engine.currentPatternBlob(); }
     // Replaces the stored patterns; safe while audio is running.
-    void replacePatterns (const PatternExchange::Blob& blob) { patternExchange.replace (blob); }
+    void replacePatterns (const PatternExchange::Blob& blob) { engine.replacePatterns (blob); }
+    // The editor's changes of the patterns, each one step of the edit history.
+    PatternEdits& patternEdits() noexcept { return edits; }
+    // Before the sound is captured or replaced on the message thread: a generation no block
+    // has carried out yet is called off, so that what the history holds is what plays.
+    void settlePendingEdits() override { engine.cancelGeneration(); }
+    // A generate request as the "generate" control's rise makes one, for the tools.
+    void requestGeneration() noexcept { engine.requestGeneration(); }
     // The current pattern's notes for a MIDI file: the steps last played, or the stored pattern
     // when none was played, with the sequencer parameters' current values. Message thread.
     kr417::PatternNoteList currentPatternNotes();
@@ -112,32 +96,17 @@ public:
     // only under getCallbackLock(), while no block runs.
     void setExternalMidiSource (ExternalMidi::Source* source) noexcept { externalMidi.setSource (source); }
 
-    juce::AudioProcessorValueTreeState parameters;
-    juce::MidiKeyboardState keyboardState;
-    std::array<std::atomic<int32_t>, numVoices> voiceNotes;
-    std::array<StepInfo, 16> stepDisplay;
-    int32_t programChangeCount = 0;
-    juce::String programChangeName;
-    std::array<SynthVoice, numVoices> voices;
-    int64_t triggerCounter = 0;
-    double outputNormaliser = 1.0;
-    kr417::PatternBanks patterns;
-    juce::Random noiseRandom;
-    double sampleRate = 48000.0;
-    GlobalModulation modulation; // the LFO phase and the smoothed base cutoff
-    int32_t gateCountdown = -1;
-    EffectsChain effects;
-    std::array<DcBlocker, 2> outputDcBlockers; // the last stage of each output channel
-    int32_t currentStep = -1;
-    bool sequencerWasRunning = false;
-    bool hostIsPlaying = false;
-    float previousGenerateValue = 0.0f;
-    std::atomic<bool> generateRequested { false };
-    std::atomic<bool> stateRestored { false }; // set by applyState, taken by the next block
-    int32_t heldNote = -1;
-    std::atomic<int32_t> pendingProgram { -1 };
-    std::atomic<int32_t> currentProgram { 0 }; // hosts may ask from a thread of their own
-    PreEffectsProbe* preEffectsProbe = nullptr; // set before playback, by tests only
+    // The parameters, for the editor, the tools and the state.
+    juce::AudioProcessorValueTreeState& parameterTree() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& parameterTree() const noexcept { return parameters; }
+    // The on-screen keyboard's notes go in here.
+    juce::MidiKeyboardState& onScreenKeyboard() noexcept { return keyboardState; }
+    // What the editor reads of what plays: the playing step, the sounding notes, program changes.
+    const EditorFeed& feed() const noexcept { return editorFeed; }
+
+    // Only while nothing plays: the generator's and the noise floor's seeds, so that a render
+    // comes out the same every time.
+    void seedRandomness (std::uint32_t patternSeed, juce::int64 noiseSeed);
 
 private:
     void timerCallback() override { loadPendingProgram(); }
@@ -150,49 +119,28 @@ private:
     }
     void handleNoteOff (juce::MidiKeyboardState*, int, int note, float) override { keyboardNotes.push (note, 0); }
 
-    // block processing
-    void handleGenerateRequest();
     // The host transport for this block, followed across blocks that report none.
     kr417::TransportPosition readHostPosition (int numSamples);
-    void collectMidi (const juce::MidiBuffer& midi, int numSamples, BlockEventList& events);
-    void prepareVoices (const BlockControls& controls, bool poly);
-    // The last stage of each output channel.
-    void blockOutputDc (juce::AudioBuffer<float>& buffer, int numSamples);
-    void generatePatterns();
 
-    // note handling
-    void triggerVoice (int voiceIndex, int note, bool slide, bool accent);
-    void releaseVoice (int voiceIndex);
-    int findVoiceForNote (int note) const;
-    void handleNoteEvent (const BlockEvent& event, bool sequencerRuns, bool poly);
+    friend struct EngineInternals; // the tests' view inside
 
-    // sequencer playback
-    void runStepClock (const kr417::StepClock& clock, const kr417::TransportPosition& host, bool sequencerRuns,
-                       int numSamples, BlockEventList& events);
-    void handleStepEvent (int step, const kr417::StepClock& clock, int sample);
-    void triggerStep (int step, const kr417::StepClock& clock, int sample);
-    void advanceGateCountdown (int sample)
-    {
-        if (gateCountdown > 0 && --gateCountdown == 0)
-        {
-            releaseVoice (0);
-            sequencerMidi.noteOff (sample);
-        }
-    }
+    juce::AudioProcessorValueTreeState parameters;
+    const TreeParameters parameterSource { parameters };
+    juce::MidiKeyboardState keyboardState;
+    SynthEngine engine;
+    EditorFeed editorFeed { engine.feed() }; // with programChangeCount and programChangeName
+    double sampleRate = 48000.0;
+    bool hostIsPlaying = false;
+    std::atomic<int32_t> pendingProgram { -1 };
+    std::atomic<int32_t> currentProgram { 0 }; // hosts may ask from a thread of their own
 
-    const ParameterHandles params;
-    PatternExchange patternExchange;
-    PreparedRegeneration regeneration;
     KeyboardNoteQueue keyboardNotes;
     ExternalMidi externalMidi;
     kr417::TransportTracker transportTracker;
     PresetFolderListing programListing; // the program slots' files
     HostStateRestores hostStateRestores;
-    SoundingVoices<numVoices> soundingVoices;
-    kr417::StepSwing stepSwing;
-    SequencerMidiOutput sequencerMidi;
     EditHistory history { *this };
-    std::atomic<int32_t> playedStep { -1 };
+    PatternEdits edits { engine, history, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KR417Processor)
 };

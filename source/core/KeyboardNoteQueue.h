@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BlockEvent.h"
+#include "engine/BlockEvent.h"
 
 #include <juce_core/juce_core.h>
 

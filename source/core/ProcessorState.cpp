@@ -15,13 +15,13 @@ std::unique_ptr<juce::XmlElement> KR417Processor::createStateXml()
 
 void KR417Processor::applyState (const juce::XmlElement& state)
 {
+    settlePendingEdits(); // a generation asked for before the load must not replace it
     juce::StringArray later;
     for (const auto* id : laterParameterIds)
         later.add (id);
     if (const auto blob = StateFormat::applyParameters (parameters, state, later))
         replacePatterns (*blob);
-    stateRestored.exchange (true);
-    sequencerMidi.requestAllNotesOff(); // a receiver must not keep a note of the sound replaced
+    engine.stateRestoredNotice();
 }
 
 void KR417Processor::markProjectChanged()
@@ -73,7 +73,7 @@ void KR417Processor::loadPendingProgram()
     if (const auto state = PresetText::read (*file))
         applyState (*state);
 
-    programChangeName = PresetLibrary::presetDisplayName (*file);
-    ++programChangeCount;
+    editorFeed.programChangeName = PresetLibrary::presetDisplayName (*file);
+    ++editorFeed.programChangeCount;
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }

@@ -1,33 +1,23 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
-#include "editor/EmbeddedAssets.h"
-#include "editor/PanelGeometry.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelGeometry.h"
+#include "state/PatternMidiExport.h"
 
 namespace
 {
-juce::Font fontOn (const juce::Typeface::Ptr& typeface, float height)
-{
-    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
-}
-
-// At height 20 a DotGothic16 design pixel is smaller than a display pixel, so neighbouring
-// letters would touch after the pixel snapping; a little extra spacing keeps them apart.
-constexpr float lcdLetterSpacing = 0.12f;
+// The line just below the PRESETS button, where its menu drops down from.
+const juce::Rectangle<int> presetMenuTarget { 684, 78, 70, 1 };
 } // namespace
 
 KR417Editor::KR417Editor (KR417Processor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
-      presets (processorToShow),
-      lcdFont (fontOn (kr417::embeddedTypeface (kr417::lcdFontFile), float (kr417::mainLcdFontHeight))
-                   .withExtraKerningFactor (lcdLetterSpacing)),
-      readoutFont (fontOn (kr417::embeddedTypeface (kr417::readoutFontFile), float (kr417::readoutFontHeight))),
       processor (processorToShow),
-      readout (processorToShow.parameters),
-      fineControl (processorToShow.parameters),
-      computerKeyboard (processorToShow.keyboardState)
+      controls (processorToShow.parameterTree()),
+      presets (processorToShow, processorToShow.editHistory(), *this, lcdMessage),
+      keys (processorToShow.onScreenKeyboard()),
+      readout (processorToShow.parameterTree()),
+      fineControl (processorToShow.parameterTree())
 {
     setSize (kr417::editorWidth, kr417::editorHeight);
     setOpaque (true); // every pixel is painted, so a repaint never paints the window behind it first
@@ -52,7 +42,7 @@ void KR417Editor::setScaleFactor (float hostFactor)
 void KR417Editor::setPanelSize (int percent)
 {
     if (const auto saved = scale.choose (percent); saved.failed())
-        showLcdMessage ("PANEL SIZE NOT SAVED");
+        lcdMessage.show ("PANEL SIZE NOT SAVED");
     applyScale();
     // JUCE 7.0.5's LV2 wrapper asks the host (ui:resize) for a new size only when the editor
     // reports a resize, which a new transform does not: a one-pixel change and back reports it.
@@ -90,100 +80,36 @@ void KR417Editor::repaintPanelArea (const PixelRect& area) { repaint (area.x, ar
 
 KR417Editor::~KR417Editor() { removeKeyListener (&stepView); }
 
-float KR417Editor::getParameterValue (const juce::String& parameterId) const
-{
-    if (const auto* value = processor.parameters.getRawParameterValue (parameterId))
-        return value->load();
-    return 0.0f;
-}
+void KR417Editor::paint (juce::Graphics& g) { painter.paint (g, describePanel(), getLocalBounds()); }
 
-juce::RangedAudioParameter* KR417Editor::parameter (const juce::String& parameterId) const
-{
-    return processor.parameters.getParameter (parameterId);
-}
-
-void KR417Editor::setParameterValue (const juce::String& parameterId, float value)
-{
-    auto* target = parameter (parameterId);
-    if (target == nullptr)
-        return;
-    const auto& range = target->getNormalisableRange();
-    target->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
-}
-
-void KR417Editor::showLcdMessage (const juce::String& text)
-{
-    lcdMessage = text;
-    lcdMessageTicks = lcdMessageLifetime;
-}
-
-int KR417Editor::currentModel() const
-{
-    return juce::jlimit (0, kr417::numPanelModels - 1, static_cast<int> (getParameterValue ("model")));
-}
-
-bool KR417Editor::sectionsAvailable() const { return getParameterValue ("model") > 0.5f; }
-
-bool KR417Editor::isSectionOff (int section) const
-{
-    if (section < 0 || ! sectionsAvailable())
-        return false;
-    const auto& id = kr417::sectionTable[static_cast<std::size_t> (section)].parameterId;
-    return processor.parameters.getRawParameterValue (id) == nullptr || getParameterValue (id) < 0.5f;
-}
-
-bool KR417Editor::isFaderActive (int fader) const
-{
-    const auto index = static_cast<std::size_t> (fader);
-    if (kr417::faderUsesBassboyParameter (currentModel(), index))
-        return true;
-    return ! isSectionOff (kr417::faderTable[index].gate);
-}
-
-juce::String KR417Editor::faderParameterId (int fader) const
-{
-    const auto index = static_cast<std::size_t> (fader);
-    if (kr417::faderUsesBassboyParameter (currentModel(), index))
-        return kr417::faderTable[index].bassboyParameterId;
-    return kr417::faderTable[index].parameterId;
-}
-
-juce::String KR417Editor::faderLabel (int fader) const
-{
-    const auto index = static_cast<std::size_t> (fader);
-    if (kr417::faderUsesBassboyParameter (currentModel(), index))
-        return kr417::faderTable[index].bassboyLabel;
-    return kr417::faderTable[index].label;
-}
-
-const SkinSet& KR417Editor::currentSkin() { return artwork.skinFor (currentModel()); }
+const SkinSet& KR417Editor::currentSkin() { return artwork.skinFor (controls.currentModel()); }
 
 int KR417Editor::lookForChanges()
 {
     // A message shown since the last tick (a loaded preset's name) is not covered by the model's.
-    const bool freshMessage = lcdMessageTicks == lcdMessageLifetime;
+    const bool freshMessage = lcdMessage.isFresh();
     if (const auto model = readout.modelChange(); model && ! freshMessage)
-        showLcdMessage (*model);
+        lcdMessage.show (*model);
     if (const auto rested = readout.restedReadout())
-        showLcdMessage (*rested);
-    if (lcdMessageTicks > 0)
-        --lcdMessageTicks;
+        lcdMessage.show (*rested);
+    lcdMessage.tick();
 
     // A program change made after a host's restore (or with it, before this editor opened)
     // names the sound last.
-    presets.followHostStates (processor.hostStates().restores());
+    auto& browser = presets.browser();
+    browser.followHostStates (processor.hostStates().restores());
 
-    if (processor.programChangeCount != seenProgramChangeCount)
+    if (const auto programChange = processor.feed().lastProgramChange(); programChange.count != seenProgramChangeCount)
     {
-        seenProgramChangeCount = processor.programChangeCount;
-        presetName = processor.programChangeName;
-        showLcdMessage ("PC  " + presetName.toUpperCase());
+        seenProgramChangeCount = programChange.count;
+        browser.presetName = programChange.name;
+        lcdMessage.show ("PC  " + browser.presetName.toUpperCase());
     }
 
-    const float lfoRate = getParameterValue ("lfo_rate");
-    lfoLed.advance (lfoRate, pace.elapsedTicks());
+    const float lfoRate = controls.getParameterValue ("lfo_rate");
+    lfoBlink.advance (lfoRate, pace.elapsedTicks());
 
-    bool changed = lcdMessageTicks > 0 || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    bool changed = lcdMessage.isShown() || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
     damage.check (describePanel(),
                   [this, &changed] (const PixelRect& area)
                   {
@@ -192,6 +118,51 @@ int KR417Editor::lookForChanges()
                       changed = changed || area.x != led.x || area.y != led.y || area.width != led.width || area.height != led.height;
                   });
     changed = stepView.refresh() || changed;
-    const bool lfoLedShown = ! sectionsAvailable() || isOn ("sec_lfo");
-    return pace.next (changed, lfoLedShown ? lfoLed.ticksToChange (lfoRate) : 0) * PanelPace::tickMs;
+    const bool lfoLedShown = ! controls.sectionsAvailable() || controls.isOn ("sec_lfo");
+    return pace.next (changed, lfoLedShown ? lfoBlink.ticksToChange (lfoRate) : 0) * PanelPace::tickMs;
+}
+
+void KR417Editor::showPresetMenu()
+{
+    auto menu = std::make_shared<PresetBrowser::Menu> (presets.browser().buildMenu());
+    menu->popup.addSeparator();
+    menu->popup.addSubMenu ("Panel size", PanelSizeSetting::menu (panelSize()));
+    menu->popup.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (presetMenuTarget)),
+                               [safeThis = juce::Component::SafePointer<KR417Editor> (this), menu] (int result)
+                               {
+                                   if (safeThis != nullptr)
+                                       safeThis->presetMenuChosen (*menu, result);
+                               });
+}
+
+void KR417Editor::presetMenuChosen (const PresetBrowser::Menu& menu, int result)
+{
+    if (const int size = PanelSizeSetting::sizeForMenuResult (result))
+        setPanelSize (size);
+    else
+        presets.menuChosen (menu, result);
+}
+
+// The computer keyboard's notes; the step view, a key listener, takes the undo keys first.
+bool KR417Editor::keyPressed (const juce::KeyPress& key) { return keys.keyPressed (key); }
+
+bool KR417Editor::keyStateChanged (bool) { return keys.keysChanged (juce::ModifierKeys::currentModifiers); }
+
+void KR417Editor::focusLost (FocusChangeType) { keys.releaseTypedNotes(); }
+
+void KR417Editor::exportPatternMidi()
+{
+    const auto file = kr417::patternMidiDragFile();
+    if (kr417::writePatternMidiDragFile (processor.currentPatternNotes(), file).failed())
+    {
+        lcdMessage.show ("MIDI EXPORT FAILED"); // and no drag of whatever else is at that name
+        return;
+    }
+    startExternalFileDrag (file);
+    lcdMessage.show ("DRAG MIDI OUT");
+}
+
+void KR417Editor::startExternalFileDrag (const juce::File& file)
+{
+    performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
 }

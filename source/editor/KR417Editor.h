@@ -1,24 +1,25 @@
 #pragma once
 
-#include "editor/PanelDamage.h"
-#include "editor/PanelPace.h"
-#include "editor/PanelScale.h"
-#include "editor/PanelView.h"
-#include "editor/ComputerKeyboard.h"
-#include "editor/DisplayTicks.h"
-#include "editor/ControlReadout.h"
-#include "editor/FineControl.h"
-#include "editor/LfoLedBlink.h"
-#include "editor/PixelRect.h"
-#include "editor/PixelText.h"
-#include "editor/SkinSet.h"
-#include "editor/StepView.h"
-#include "state/PresetBrowser.h"
+#include "editor/PresetCommands.h"
+#include "editor/input/ControlReadout.h"
+#include "editor/input/FineControl.h"
+#include "editor/input/PanelGesture.h"
+#include "editor/input/PanelKeyboard.h"
+#include "editor/input/PanelParameters.h"
+#include "editor/layout/PanelScale.h"
+#include "editor/layout/PixelRect.h"
+#include "editor/paint/ViewPainter.h"
+#include "editor/refresh/DisplayTicks.h"
+#include "editor/refresh/LcdMessage.h"
+#include "editor/refresh/LfoLedBlink.h"
+#include "editor/refresh/PanelDamage.h"
+#include "editor/refresh/PanelPace.h"
+#include "editor/skin/PanelText.h"
+#include "editor/skin/SkinSet.h"
+#include "editor/steps/StepView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <memory>
 
 class KR417Processor;
 
@@ -33,10 +34,6 @@ class KR417Editor : public juce::AudioProcessorEditor,
                     public juce::DragAndDropContainer
 {
 public:
-    static constexpr int lcdMessageLifetime = 27; // ticks, about 0.9 s
-    inline static const juce::Colour lcdShadowColour { 0xff606e6e };
-    inline static const juce::Colour hoverColour { 0x1fffffff }; // white at alpha 31
-
     explicit KR417Editor (KR417Processor& processorToShow);
     ~KR417Editor() override;
 
@@ -70,68 +67,34 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void focusLost (FocusChangeType cause) override;
 
-    // The PRESETS button's menu, dropping down below the button.
+    // The PRESETS button's menu, dropping down below the button, with the panel sizes under it.
     void showPresetMenu();
     // What a choice from that menu does; the menu keeps the files as they were listed.
     void presetMenuChosen (const PresetBrowser::Menu& menu, int result);
-    void stepPreset (int direction);
-    void loadPresetFile (const juce::File& file);
-    void savePresetAs();
 
     // Writes the pattern as "kr417_pattern.mid" in the temporary folder and hands it to the
     // system's file drag; a file that cannot be written is reported and not dragged.
     void exportPatternMidi();
 
-    // Shared operations; a parameter id the tree lacks reads as 0 and ignores writes.
-    float getParameterValue (const juce::String& parameterId) const;
-    void setParameterValue (const juce::String& parameterId, float value);
-    void showLcdMessage (const juce::String& text);
-    int currentModel() const;
-    bool sectionsAvailable() const;
-    bool isSectionOff (int section) const;
-    bool isFaderActive (int fader) const;
-    juce::String faderParameterId (int fader) const;
-    juce::String faderLabel (int fader) const;
-
-    // Copies a source rectangle at 1:1; an invalid image or a rectangle outside the clip draws nothing.
-    static void drawImageRegion (juce::Graphics& g, const juce::Image& image, int destX, int destY, int sourceX,
-                                 int sourceY, int width, int height, float opacity);
-    // The same rectangle of the image onto the window.
-    static void drawImageRegion (juce::Graphics& g, const juce::Image& image, const PixelRect& area);
-    void drawPixelText (juce::Graphics& g, const juce::Font& font, float fontHeight, const juce::String& text,
-                        juce::Rectangle<int> box, juce::Justification justification, juce::Colour textColour,
-                        juce::Colour shadowColour);
-
+    // The editor's parts, for the tests and the tools that look at it.
+    const PanelParameters& panelParameters() const noexcept { return controls; }
+    PresetCommands& presetCommands() noexcept { return presets; }
+    LcdMessage& lcd() noexcept { return lcdMessage; }
+    const LcdMessage& lcd() const noexcept { return lcdMessage; }
+    PanelText& panelText() noexcept { return text; }
+    const PanelGesture& gesture() const noexcept { return pointer; }
+    const PanelKeyboard& keyboard() const noexcept { return keys; }
+    const LfoLedBlink& lfoLed() const noexcept { return lfoBlink; }
     const SkinSet& currentSkin(); // decodes the model's pictures on first use
-
-    int hoveredFader = -1;
-    int hoveredSwitch = -1;
-    int draggedFader = -1;
-    int draggedKnob = -1;
-    int draggedSwitch = -1;
-    int knobDragStartFrame = 0;
-    int knobDragStartY = 0;
-    int pressedButton = -1;
-    int pressedKey = -1;
-    bool pressedKeyIsBlack = false;
-    juce::String lcdMessage;
-    int lcdMessageTicks = 0;
-    LfoLedBlink lfoLed;
-    bool midiDragArmed = false;
-    int seenProgramChangeCount = 0;
-    std::unique_ptr<juce::FileChooser> presetChooser;
-    PresetBrowser presets;
-    juce::String& presetName = presets.presetName; // one name, shared with the preset commands
-    PixelTextCache textImageCache;
-
-    const juce::Font lcdFont;     // height 20, the main LCD line
-    const juce::Font readoutFont; // height 16, the sequencer read-outs
 
 protected:
     // Starts the system's drag of one file; tests count the drags instead.
     virtual void startExternalFileDrag (const juce::File& file);
     // Asks for one area of the panel to be painted again; tests count the pixels instead.
     virtual void repaintPanelArea (const PixelRect& area);
+    // For a tool that paints a state as given, without the gestures that lead to it.
+    PanelGesture& gestureToShow() noexcept { return pointer; }
+    PanelKeyboard& keyboardToShow() noexcept { return keys; }
 
 private:
     // presses, in the order they are tried; each says whether it took the press
@@ -141,7 +104,6 @@ private:
     bool pressKnob (juce::Point<int> point, bool fine);
     bool pressSwitch (juce::Point<int> point);
     bool pressButton (juce::Point<int> point);
-    bool pressKeyboard (juce::Point<int> point);
     bool pressModelLegend (juce::Point<int> point);
     bool resetControl (juce::Point<int> point); // the second press of a double-click
 
@@ -150,37 +112,28 @@ private:
     void dragKnob (int y, bool fine);
     void dragSwitch (int y);
     void dragGrabMidi (const juce::MouseEvent& e);
-    void slideKeyboard (juce::Point<int> point); // legato from key to key
 
-    void confirmPresetOverwrite (const juce::File& chosen);
-    void savePresetTo (const juce::File& chosen);
-    void releaseKeyboard();
-    juce::RangedAudioParameter* parameter (const juce::String& parameterId) const;
-
-    // paint steps, from what the panel shows
+    // What the panel shows now, read from the parameters, the processor and the mouse.
     PanelView describePanel() const;
-    void paintSections (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
-    void paintFaders (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
-    void paintKnobs (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
-    void paintSwitches (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
-    void paintLeds (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
-    void paintKeys (juce::Graphics& g, const SkinSet& skin, const PanelView& view);
-    void paintPolyBadge (juce::Graphics& g, const PanelView& view, int density);
-    void paintReadouts (juce::Graphics& g, const PanelView& view, int density);
     void applyScale();
-    bool isOn (const char* parameterId) const { return getParameterValue (parameterId) > 0.5f; }
 
     KR417Processor& processor;
+    const PanelParameters controls;
     EditorArtwork artwork;
-    StepView stepView { processor, *this, artwork }; // over the keyboard strip; also takes the undo keys
+    PanelText text;
+    LcdMessage lcdMessage;
+    ViewPainter painter { artwork, text };
+    StepView stepView { processor, lcdMessage, text, artwork }; // over the keyboard strip; also takes the undo keys
+    PresetCommands presets;
     PanelDamage damage;
     PanelPace pace;
     PanelScale scale;
-    // The gesture a fader press opened, closed on the same parameter even if the model changed.
-    juce::RangedAudioParameter* faderGestureParameter = nullptr;
+    PanelGesture pointer;
+    PanelKeyboard keys;
+    LfoLedBlink lfoBlink;
+    int seenProgramChangeCount = 0;
     ControlReadout readout;
     FineControl fineControl;
-    ComputerKeyboard computerKeyboard;
     // last, so that no look comes to a panel half made or half gone
     DisplayTicks ticks { *this, PanelPace::tickMs, [this] { return lookForChanges(); } };
 

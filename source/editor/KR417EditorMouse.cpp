@@ -1,10 +1,10 @@
 #include "editor/KR417Editor.h"
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
-#include "editor/HitAreas.h"
-#include "editor/PanelModels.h"
-#include "editor/PanelControl.h"
+#include "editor/input/PanelControl.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/layout/PanelModels.h"
 
 #include <cmath>
 
@@ -43,18 +43,18 @@ static_assert (kr417::switchTable[modelSwitch].name[0] == 'm', "the model switch
 void KR417Editor::mouseMove (const juce::MouseEvent& e)
 {
     const auto point = e.getPosition();
-    hoveredFader = -1;
-    hoveredSwitch = -1;
+    pointer.hoveredFader = -1;
+    pointer.hoveredSwitch = -1;
     for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
-        if (isFaderActive (static_cast<int> (i)) && hits (kr417::faderHitArea (kr417::faderTable[i]), point))
-            hoveredFader = static_cast<int> (i);
+        if (controls.isFaderActive (static_cast<int> (i)) && hits (kr417::faderHitArea (kr417::faderTable[i]), point))
+            pointer.hoveredFader = static_cast<int> (i);
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
     {
         const auto& entry = kr417::switchTable[j];
-        if (! isSectionOff (entry.gate) && hits (kr417::switchHitArea (entry), point))
-            hoveredSwitch = static_cast<int> (j);
+        if (! controls.isSectionOff (entry.gate) && hits (kr417::switchHitArea (entry), point))
+            pointer.hoveredSwitch = static_cast<int> (j);
     }
-    readout.pointerAt (panelControlAt (*this, point));
+    readout.pointerAt (panelControlAt (controls, point));
 }
 
 void KR417Editor::mouseExit (const juce::MouseEvent&) { readout.pointerAt (std::nullopt); }
@@ -70,72 +70,72 @@ void KR417Editor::mouseDown (const juce::MouseEvent& e)
     if (pressSection (point) || pressPolyBadge (point) || pressFader (point, fine) || pressKnob (point, fine)
         || pressSwitch (point) || pressModelLegend (point) || pressButton (point))
         return;
-    pressKeyboard (point);
+    keys.press (point, controls.sectionsAvailable());
 }
 
 void KR417Editor::mouseDrag (const juce::MouseEvent& e)
 {
     const bool fine = isFine (e.mods);
-    if (draggedFader >= 0)
+    if (pointer.draggedFader >= 0)
         dragFader (e.y, fine);
-    else if (draggedKnob >= 0)
+    else if (pointer.draggedKnob >= 0)
         dragKnob (e.y, fine);
-    else if (draggedSwitch >= 0)
+    else if (pointer.draggedSwitch >= 0)
         dragSwitch (e.y);
-    else if (pressedKey >= 0)
-        slideKeyboard (e.getPosition());
+    else if (keys.pressedKey())
+        keys.slide (e.getPosition(), controls.sectionsAvailable());
     else
         dragGrabMidi (e);
 }
 
 void KR417Editor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (const auto control = panelControlAt (*this, e.getPosition()))
+    if (const auto control = panelControlAt (controls, e.getPosition()))
     {
         fineControl.wheel (control->parameterId, wheel, isFine (e.mods));
-        showLcdMessage (readout.textFor (*control));
+        lcdMessage.show (readout.textFor (*control));
     }
 }
 
 bool KR417Editor::resetControl (juce::Point<int> point)
 {
-    const auto control = panelControlAt (*this, point);
+    const auto control = panelControlAt (controls, point);
     if (! control)
         return false;
     fineControl.resetToDefault (control->parameterId);
-    showLcdMessage (readout.textFor (*control));
+    lcdMessage.show (readout.textFor (*control));
     return true;
 }
 
 void KR417Editor::mouseUp (const juce::MouseEvent&)
 {
-    if (draggedFader >= 0 && faderGestureParameter != nullptr)
-        faderGestureParameter->endChangeGesture();
-    if (draggedKnob >= 0)
-        if (auto* knob = parameter (kr417::knobTable[static_cast<std::size_t> (draggedKnob)].parameterId))
+    if (pointer.draggedFader >= 0 && pointer.faderParameter != nullptr)
+        pointer.faderParameter->endChangeGesture();
+    if (pointer.draggedKnob >= 0)
+        if (auto* knob = controls.parameter (kr417::knobTable[static_cast<std::size_t> (pointer.draggedKnob)].parameterId))
             knob->endChangeGesture();
-    if (draggedSwitch >= 0)
-        if (auto* flicked = parameter (kr417::switchTable[static_cast<std::size_t> (draggedSwitch)].parameterId))
+    if (pointer.draggedSwitch >= 0)
+        if (auto* flicked = controls.parameter (kr417::switchTable[static_cast<std::size_t> (pointer.draggedSwitch)].parameterId))
             flicked->endChangeGesture();
 
-    faderGestureParameter = nullptr;
-    draggedFader = draggedKnob = draggedSwitch = pressedButton = -1;
-    midiDragArmed = false;
-    releaseKeyboard();
+    pointer.faderParameter = nullptr;
+    pointer.draggedFader = pointer.draggedKnob = pointer.draggedSwitch = pointer.pressedButton = -1;
+    pointer.midiDragArmed = false;
+    keys.release();
 }
 
 bool KR417Editor::pressSection (juce::Point<int> point)
 {
-    if (! sectionsAvailable())
+    if (! controls.sectionsAvailable())
         return false;
     for (std::size_t s = 0; s < kr417::sectionTable.size(); ++s)
     {
         const auto& section = kr417::sectionTable[s];
-        if (! kr417::sectionHasButton (currentModel(), static_cast<int> (s)) || ! hits (section.button, point))
+        if (! kr417::sectionHasButton (controls.currentModel(), static_cast<int> (s)) || ! hits (section.button, point))
             continue;
-        const bool switchOn = getParameterValue (section.parameterId) < 0.5f;
-        setInOneGesture (parameter (section.parameterId), switchOn ? 1.0f : 0.0f);
-        showLcdMessage (sectionName (section.parameterId) + (switchOn ? "  EXPANDED" : "  303"));
+        const bool switchOn = controls.getParameterValue (section.parameterId) < 0.5f;
+        setInOneGesture (controls.parameter (section.parameterId), switchOn ? 1.0f : 0.0f);
+        lcdMessage.show (sectionName (section.parameterId) + (switchOn ? "  EXPANDED" : "  303"));
         return true;
     }
     return false;
@@ -145,9 +145,9 @@ bool KR417Editor::pressPolyBadge (juce::Point<int> point)
 {
     if (! hits (kr417::polyHitArea, point))
         return false;
-    const bool switchOn = getParameterValue ("poly") < 0.5f;
-    setInOneGesture (parameter ("poly"), switchOn ? 1.0f : 0.0f);
-    showLcdMessage (switchOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
+    const bool switchOn = controls.getParameterValue ("poly") < 0.5f;
+    setInOneGesture (controls.parameter ("poly"), switchOn ? 1.0f : 0.0f);
+    lcdMessage.show (switchOn ? "POLY  ON  -  6 VOICES" : "POLY  OFF  -  MONO");
     return true;
 }
 
@@ -156,17 +156,17 @@ bool KR417Editor::pressFader (juce::Point<int> point, bool fine)
     for (std::size_t i = 0; i < kr417::faderTable.size(); ++i)
     {
         const int fader = static_cast<int> (i);
-        if (! isFaderActive (fader) || ! hits (kr417::faderHitArea (kr417::faderTable[i]), point))
+        if (! controls.isFaderActive (fader) || ! hits (kr417::faderHitArea (kr417::faderTable[i]), point))
             continue;
-        draggedFader = fader;
-        faderGestureParameter = parameter (faderParameterId (fader));
-        if (faderGestureParameter != nullptr)
+        pointer.draggedFader = fader;
+        pointer.faderParameter = controls.parameter (controls.faderParameterId (fader));
+        if (pointer.faderParameter != nullptr)
         {
-            faderGestureParameter->beginChangeGesture();
-            fineControl.beginDrag (point.y, faderGestureParameter->getValue(), fine);
+            pointer.faderParameter->beginChangeGesture();
+            fineControl.beginDrag (point.y, pointer.faderParameter->getValue(), fine);
         }
-        if (fine && faderGestureParameter != nullptr) // the cap stays put and the LCD says where it is
-            showLcdMessage (readout.textFor ({ true, fader, faderParameterId (fader), faderLabel (fader) }));
+        if (fine && pointer.faderParameter != nullptr) // the cap stays put and the LCD says where it is
+            lcdMessage.show (readout.textFor ({ true, fader, controls.faderParameterId (fader), controls.faderLabel (fader) }));
         else
             dragFader (point.y, false); // the cap jumps to the pointer at once
         return true;
@@ -181,14 +181,14 @@ bool KR417Editor::pressKnob (juce::Point<int> point, bool fine)
         const auto& knob = kr417::knobTable[i];
         if (! hits (kr417::knobHitArea (knob), point))
             continue;
-        draggedKnob = static_cast<int> (i);
-        knobDragStartY = point.y;
-        if (auto* target = parameter (knob.parameterId))
+        pointer.draggedKnob = static_cast<int> (i);
+        pointer.knobDragStartY = point.y;
+        if (auto* target = controls.parameter (knob.parameterId))
         {
             target->beginChangeGesture();
-            knobDragStartFrame = nearest (knobLastFrame * double (target->getValue()));
+            pointer.knobDragStartFrame = nearest (knobLastFrame * double (target->getValue()));
             fineControl.beginDrag (point.y, target->getValue(), fine);
-            showLcdMessage (readout.textFor ({ false, draggedKnob, knob.parameterId, knob.label }));
+            lcdMessage.show (readout.textFor ({ false, pointer.draggedKnob, knob.parameterId, knob.label }));
         }
         return true; // the knob moves only when dragged
     }
@@ -200,11 +200,11 @@ bool KR417Editor::pressSwitch (juce::Point<int> point)
     for (std::size_t j = 0; j < kr417::switchTable.size(); ++j)
     {
         const auto& entry = kr417::switchTable[j];
-        if (isSectionOff (entry.gate) || ! hits (kr417::switchHitArea (entry), point))
+        if (controls.isSectionOff (entry.gate) || ! hits (kr417::switchHitArea (entry), point))
             continue;
-        draggedSwitch = static_cast<int> (j);
+        pointer.draggedSwitch = static_cast<int> (j);
         // Press to release is one gesture, as for faders and knobs.
-        if (auto* target = parameter (entry.parameterId))
+        if (auto* target = controls.parameter (entry.parameterId))
             target->beginChangeGesture();
         dragSwitch (point.y); // the switch jumps to the position nearest the pointer
         return true;
@@ -218,26 +218,24 @@ bool KR417Editor::pressButton (juce::Point<int> point)
     {
         if (! hits (kr417::buttonTable[b].area, point))
             continue;
-        pressedButton = static_cast<int> (b);
-        switch (pressedButton)
+        pointer.pressedButton = static_cast<int> (b);
+        switch (pointer.pressedButton)
         {
             case kr417::presetsButton:
                 showPresetMenu();
                 break;
             case kr417::previousPresetButton:
-                stepPreset (-1);
+                presets.stepPreset (-1);
                 break;
             case kr417::nextPresetButton:
-                stepPreset (+1);
+                presets.stepPreset (+1);
                 break;
             case kr417::randomizeButton:
-                // The audio thread regenerates at its next block: the entry holds the sound from before.
-                processor.editHistory().recordBeforeAction ("RANDOMIZE");
-                processor.generateRequested.exchange (true);
-                showLcdMessage ("(  GENERATED  )");
+                processor.patternEdits().randomize();
+                lcdMessage.show ("(  GENERATED  )");
                 break;
             case kr417::grabMidiButton:
-                midiDragArmed = true;
+                pointer.midiDragArmed = true;
                 break;
             default:
                 break;
@@ -250,33 +248,33 @@ bool KR417Editor::pressButton (juce::Point<int> point)
 bool KR417Editor::pressModelLegend (juce::Point<int> point)
 {
     const auto position = kr417::legendPosition (kr417::switchTable[modelSwitch], point.x, point.y);
-    auto* model = parameter ("model");
+    auto* model = controls.parameter ("model");
     if (! position || model == nullptr)
         return false;
     model->beginChangeGesture();
-    setParameterValue ("model", kr417::switchValueFor (kr417::switchTable[modelSwitch], *position));
+    controls.setParameterValue ("model", kr417::switchValueFor (kr417::switchTable[modelSwitch], *position));
     model->endChangeGesture();
     return true;
 }
 
 void KR417Editor::dragFader (int y, bool fine)
 {
-    if (faderGestureParameter != nullptr)
-        if (const auto value = fineControl.follow (y, fine, faderGestureParameter->getValue(), kr417::faderTravel))
+    if (pointer.faderParameter != nullptr)
+        if (const auto value = fineControl.follow (y, fine, pointer.faderParameter->getValue(), kr417::faderTravel))
         {
-            faderGestureParameter->setValueNotifyingHost (*value);
-            showLcdMessage (faderLabel (draggedFader) + "  " + faderGestureParameter->getCurrentValueAsText());
+            pointer.faderParameter->setValueNotifyingHost (*value);
+            lcdMessage.show (controls.faderLabel (pointer.draggedFader) + "  " + pointer.faderParameter->getCurrentValueAsText());
             return;
         }
     const double value = juce::jlimit (0.0, 1.0, 1.0 - double (y - faderGripTopY) / kr417::faderTravel) * 10.0;
-    setParameterValue (faderParameterId (draggedFader), float (value));
-    showLcdMessage (faderLabel (draggedFader) + "  " + juce::String (value, 1));
+    controls.setParameterValue (controls.faderParameterId (pointer.draggedFader), float (value));
+    lcdMessage.show (controls.faderLabel (pointer.draggedFader) + "  " + juce::String (value, 1));
 }
 
 void KR417Editor::dragKnob (int y, bool fine)
 {
-    const auto& knob = kr417::knobTable[static_cast<std::size_t> (draggedKnob)];
-    auto* target = parameter (knob.parameterId);
+    const auto& knob = kr417::knobTable[static_cast<std::size_t> (pointer.draggedKnob)];
+    auto* target = controls.parameter (knob.parameterId);
     if (target == nullptr)
         return;
 
@@ -286,26 +284,26 @@ void KR417Editor::dragKnob (int y, bool fine)
     }
     else
     {
-        const int frame = juce::jlimit (0, knobLastFrame, knobDragStartFrame + (knobDragStartY - y) / knobPixelsPerFrame);
+        const int frame = juce::jlimit (0, knobLastFrame, pointer.knobDragStartFrame + (pointer.knobDragStartY - y) / knobPixelsPerFrame);
         target->setValueNotifyingHost (float (frame) / float (knobLastFrame));
     }
     // The parameter's own text, which names a note length for a synced time.
-    showLcdMessage (readout.textFor ({ false, draggedKnob, knob.parameterId, knob.label }));
+    lcdMessage.show (readout.textFor ({ false, pointer.draggedKnob, knob.parameterId, knob.label }));
 }
 
 void KR417Editor::dragSwitch (int y)
 {
-    const auto& entry = kr417::switchTable[static_cast<std::size_t> (draggedSwitch)];
-    setParameterValue (entry.parameterId, kr417::switchValueFor (entry, kr417::nearestSwitchPosition (entry, y)));
+    const auto& entry = kr417::switchTable[static_cast<std::size_t> (pointer.draggedSwitch)];
+    controls.setParameterValue (entry.parameterId, kr417::switchValueFor (entry, kr417::nearestSwitchPosition (entry, y)));
 }
 
 void KR417Editor::dragGrabMidi (const juce::MouseEvent& e)
 {
     constexpr int dragThreshold = 8; // pixels from the press
-    if (! midiDragArmed || pressedButton != kr417::grabMidiButton)
+    if (! pointer.midiDragArmed || pointer.pressedButton != kr417::grabMidiButton)
         return;
     if (juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= dragThreshold)
         return;
-    midiDragArmed = false; // one drag per press
+    pointer.midiDragArmed = false; // one drag per press
     exportPatternMidi();
 }

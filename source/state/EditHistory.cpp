@@ -74,6 +74,7 @@ juce::String EditHistory::swap (std::deque<Entry>& from, std::deque<Entry>& to)
 {
     if (from.empty())
         return {};
+    sound.settlePendingEdits(); // the sound kept for the way back is the one that plays
     auto entry = std::move (from.back());
     bytesHeld -= bytesOf (entry);
     from.pop_back();
@@ -114,6 +115,8 @@ void EditHistory::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*
         recordIfChanged (soundBeforeGesture, gestureName); // a press that moved nothing is no action
         if (actionsTaken != before)
             actionsAtLastGestureEntry = actionsTaken;
+        else
+            lastGestureParameter = -1; // it joined nothing and made nothing: nothing after it joins
     }
     soundBeforeGesture.reset();
 }

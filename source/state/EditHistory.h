@@ -11,9 +11,10 @@
 // Undo and redo of whatever the player changes, on the message thread. Each entry holds the
 // whole sound from before one action, so an undo gives back exactly what was saved before it.
 // A parameter gesture (a fader drag, a knob turn, a switch flick) becomes one entry by itself:
-// the history listens to the processor's gestures. A gesture that follows one on the same control
-// within a double-click's time joins its entry, so a double-click's reset undoes in one step
-// together with its first click. Everything else records explicitly.
+// the history listens to the processor's gestures. A gesture that starts on the same control
+// within a double-click's time after the last one ended joins that one's entry, so a
+// double-click's reset undoes in one step together with its first click; a press that changed
+// nothing and joined nothing leaves nothing to join. Everything else records explicitly.
 // Bounded by a step count and a memory ceiling; the oldest entries go first.
 class EditHistory : public juce::AudioProcessorListener
 {

@@ -1,6 +1,7 @@
 #include "app/InternalClock.h"
 #include "app/TapTempo.h"
 #include "support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ struct StandaloneClock : ProcessorHarness
 
     bool anyVoiceHeld() const
     {
-        for (const auto& voice : processor.voices)
+        for (const auto& voice : internals (processor).voices)
             if (voice.active)
                 return true;
         return false;
@@ -63,7 +64,7 @@ TEST (InternalClock, StepsFollowTheSixteenthGridAt125Bpm)
         for (int b = 0; b < blocksPerStep; ++b)
         {
             h.play (1);
-            ASSERT_EQ (h.processor.currentStep, step % 16) << "block " << b << " of step " << step;
+            ASSERT_EQ (internals (h.processor).currentStep, step % 16) << "block " << b << " of step " << step;
         }
 }
 
@@ -79,12 +80,12 @@ TEST (InternalClock, StopReleasesEveryVoiceAndPlayRestartsAtTheFirstStep)
     h.clock.stop();
     h.play (1);
     EXPECT_FALSE (h.anyVoiceHeld());
-    EXPECT_EQ (h.processor.currentStep, -1);
+    EXPECT_EQ (internals (h.processor).currentStep, -1);
 
     h.play (100);
     h.clock.start();
     h.play (1);
-    EXPECT_EQ (h.processor.currentStep, 0);
+    EXPECT_EQ (internals (h.processor).currentStep, 0);
 }
 
 TEST (InternalClock, StoppedItReportsOnlyTheTimeAsTheApplicationsPlayerDoes)

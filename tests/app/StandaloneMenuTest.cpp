@@ -1,5 +1,5 @@
 #include "app/StandaloneMenu.h"
-#include "editor/PanelSizeSetting.h"
+#include "editor/layout/PanelSizeSetting.h"
 
 #include <gtest/gtest.h>
 

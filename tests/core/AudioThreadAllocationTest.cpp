@@ -3,6 +3,7 @@
 #include "state/PresetLibrary.h"
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ public:
 
     void set (const char* id, float plainValue)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.parameterTree().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
@@ -50,7 +51,7 @@ public:
         for (int block = 0; block < 24; ++block)
         {
             if (block == 9)
-                processor.generateRequested = true;
+                internals (processor).generateRequested = true;
             auto& midi = block == 12 ? programChange : block % 4 == 0 ? notesOn : block % 4 == 2 ? notesOff : silence;
             // As a host does: the block's MIDI in a buffer of its own with room to spare, which
             // comes back holding the sequencer's notes.
@@ -105,6 +106,6 @@ TEST (AudioThreadAllocation, NoBlockAllocatesWithAnyFactoryPresetProgramChangeOr
                 audio.processor.loadPendingProgram();
             }
         }
-    EXPECT_GT (audio.processor.programChangeCount, 0) << "the program changes were carried out";
+    EXPECT_GT (internals (audio.processor).programChangeCount, 0) << "the program changes were carried out";
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "dsp/SoftClip.h"
 #include "support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -121,29 +122,29 @@ TEST (BlockProcessing, RandomizeDuringARisingEdgeGeneratesInThisBlockAndTheNext)
     h.render (16);
     auto previous = h.processor.currentPatternBlob();
 
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.set ("generate", 1.0f);
     h.render (16);
-    EXPECT_TRUE (h.processor.generateRequested.load());
+    EXPECT_TRUE (internals (h.processor).generateRequested.load());
     auto afterEdge = h.processor.currentPatternBlob();
     EXPECT_NE (afterEdge, previous);
 
     h.render (16);
-    EXPECT_FALSE (h.processor.generateRequested.load());
+    EXPECT_FALSE (internals (h.processor).generateRequested.load());
     EXPECT_NE (h.processor.currentPatternBlob(), afterEdge);
 }
 
 TEST (BlockProcessing, GeneratingClearsThePublishedStepNotes)
 {
     ProcessorHarness h;
-    h.processor.stepDisplay[3].note = 50;
-    h.processor.stepDisplay[3].gate = 1;
-    h.processor.stepDisplay[3].accent = 1;
-    h.processor.generateRequested = true;
+    internals (h.processor).stepDisplay[3].note = 50;
+    internals (h.processor).stepDisplay[3].gate = 1;
+    internals (h.processor).stepDisplay[3].accent = 1;
+    internals (h.processor).generateRequested = true;
     h.render (8);
-    EXPECT_EQ (h.processor.stepDisplay[3].note.load(), -1);
-    EXPECT_EQ (h.processor.stepDisplay[3].gate.load(), 0);
-    EXPECT_EQ (h.processor.stepDisplay[3].accent.load(), 1);
+    EXPECT_EQ (internals (h.processor).stepDisplay[3].note.load(), -1);
+    EXPECT_EQ (internals (h.processor).stepDisplay[3].gate.load(), 0);
+    EXPECT_EQ (internals (h.processor).stepDisplay[3].accent.load(), 1);
 }
 
 TEST (BlockProcessing, EventsBeyondTheCapAreIgnored)
@@ -161,8 +162,8 @@ TEST (BlockProcessing, EventsBeyondTheCapAreIgnored)
         h.render (64, midi);
 
         const bool underCap = fillers < 190;
-        EXPECT_EQ (h.processor.voiceNotes[0].load(), underCap ? 60 : -1);
-        EXPECT_EQ (h.processor.pendingProgram.load(), underCap ? 7 : -1);
+        EXPECT_EQ (internals (h.processor).voiceNotes[0].load(), underCap ? 60 : -1);
+        EXPECT_EQ (internals (h.processor).pendingProgram.load(), underCap ? 7 : -1);
         h.processor.cancelPendingUpdate();
     }
 }
@@ -180,7 +181,7 @@ TEST (BlockProcessing, NoteOnAndOffAtOneOffsetActInMidiOrder)
         if (! offFirst)
             midi.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
         h.render (64, midi);
-        EXPECT_EQ (h.processor.voices[0].active, offFirst);
+        EXPECT_EQ (internals (h.processor).voices[0].active, offFirst);
     }
 }
 
@@ -189,8 +190,8 @@ TEST (BlockProcessing, MidiPositionsOutsideTheBlockAreClampedToIt)
     ProcessorHarness h;
     isolateVoiceSection (h);
     h.render (64, ProcessorHarness::noteOn (60, 100, 5000));
-    EXPECT_TRUE (h.processor.voices[0].active);
-    EXPECT_EQ (h.processor.voiceNotes[0].load(), 60);
+    EXPECT_TRUE (internals (h.processor).voices[0].active);
+    EXPECT_EQ (internals (h.processor).voiceNotes[0].load(), 60);
 }
 
 TEST (BlockProcessing, ZeroLengthBlockDropsNotesButKeepsProgramChangeAndGenerate)
@@ -201,11 +202,11 @@ TEST (BlockProcessing, ZeroLengthBlockDropsNotesButKeepsProgramChangeAndGenerate
 
     juce::MidiBuffer midi = ProcessorHarness::noteOn (60);
     midi.addEvent (juce::MidiMessage::programChange (1, 3), 0);
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.render (0, midi);
 
-    EXPECT_FALSE (h.processor.voices[0].active);
-    EXPECT_EQ (h.processor.pendingProgram.load(), 3);
+    EXPECT_FALSE (internals (h.processor).voices[0].active);
+    EXPECT_EQ (internals (h.processor).pendingProgram.load(), 3);
     EXPECT_NE (h.processor.currentPatternBlob(), before);
     h.processor.cancelPendingUpdate();
 }
@@ -220,8 +221,8 @@ TEST (BlockProcessing, ControllersPitchBendAndAllNotesOffAreIgnored)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 1);
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 2);
     h.render (64, midi);
-    EXPECT_TRUE (h.processor.voices[0].active);
-    EXPECT_EQ (h.processor.voiceNotes[0].load(), 60);
+    EXPECT_TRUE (internals (h.processor).voices[0].active);
+    EXPECT_EQ (internals (h.processor).voiceNotes[0].load(), 60);
 }
 
 TEST (BlockProcessing, EveryBlockSizeAndSampleRateRendersFiniteAudio)

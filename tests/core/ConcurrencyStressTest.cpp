@@ -1,6 +1,6 @@
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 #include "sequencer/StepEdit.h"
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
@@ -8,6 +8,7 @@
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/LockCounter.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -210,10 +211,10 @@ public:
     // Message thread.
     void pressRandomize()
     {
-        if (! processor.generateRequested.load())
+        if (! internals (processor).generateRequested.load())
         {
             ++flagRaises;
-            processor.generateRequested.exchange (true);
+            internals (processor).generateRequested.exchange (true);
         }
     }
 
@@ -225,7 +226,7 @@ public:
     // subtracted; one raised after that read can only make the bound larger.
     long generationsAtMost() const
     {
-        const bool pending = processor.generateRequested.load();
+        const bool pending = internals (processor).generateRequested.load();
         return flagRaises.load() - (pending ? 1 : 0) + parameterRises.load();
     }
 
@@ -243,8 +244,8 @@ public:
           random (static_cast<juce::int64> (seed) + 1)
     {
         midi.ensureSize (8192); // as a host's buffer: room for the keyboard's injected notes
-        processor.patterns.saveToBlob (playing);
-        lastStep = processor.currentStep;
+        internals (processor).patterns.saveToBlob (playing);
+        lastStep = internals (processor).currentStep;
     }
 
     void start() { thread = std::thread ([this] { run(); }); }
@@ -326,16 +327,16 @@ private:
                 if (! std::isfinite (block.getSample (channel, i)))
                     ++report.nonFiniteSamples;
 
-        if (processor.currentStep != lastStep)
+        if (internals (processor).currentStep != lastStep)
         {
-            lastStep = processor.currentStep;
+            lastStep = internals (processor).currentStep;
             ++report.stepsPlayed;
         }
 
         // The steps of this block read the live patterns, which change only at the start of a
         // block: a whole set loaded, or one generated here.
         Blob now;
-        processor.patterns.saveToBlob (now);
+        internals (processor).patterns.saveToBlob (now);
         if (now == playing)
             return;
         playing = now;
@@ -500,21 +501,21 @@ private:
                 break;
             }
             case Action::stepPreset:
-                editor->stepPreset (random.nextBool() ? 1 : -1);
+                editor->presetCommands().stepPreset (random.nextBool() ? 1 : -1);
                 break;
             case Action::loadPresetFile:
                 if (const auto file = randomPresetFile(); file != juce::File())
-                    editor->loadPresetFile (file);
+                    editor->presetCommands().loadPresetFile (file);
                 break;
             case Action::savePreset:
-                editor->presets.saveCurrentStateAs (PresetLibrary::presetFolder().getChildFile ("Stress Save"));
+                editor->presetCommands().browser().saveCurrentStateAs (PresetLibrary::presetFolder().getChildFile ("Stress Save"));
                 break;
             case Action::regenerate:
                 generations.pressRandomize();
                 break;
             case Action::regenerateByParameter:
             {
-                auto* generate = processor.parameters.getParameter ("generate");
+                auto* generate = processor.parameterTree().getParameter ("generate");
                 generations.countRisingParameter();
                 generate->setValueNotifyingHost (1.0f);
                 letBlocksPass (2);
@@ -557,9 +558,9 @@ private:
                 break;
             case Action::playKeyboard: // as the editor's on-screen keys do
                 if (random.nextBool())
-                    processor.keyboardState.noteOn (1, 36 + random.nextInt (36), 0.9f);
+                    processor.onScreenKeyboard().noteOn (1, 36 + random.nextInt (36), 0.9f);
                 else
-                    processor.keyboardState.allNotesOff (1);
+                    processor.onScreenKeyboard().allNotesOff (1);
                 break;
             case Action::editStep: // as the step view does, through the same pattern hand-over
             case Action::pastePattern:
@@ -628,7 +629,7 @@ Report runStressSession()
 
     WholePatterns wholePatterns;
     Blob initial;
-    processor.patterns.saveToBlob (initial);
+    internals (processor).patterns.saveToBlob (initial);
     wholePatterns.add (initial);
     for (const auto& name : FactoryArchive::presetNames())
         if (const auto preset = FactoryArchive::readPreset (name + PresetLibrary::fileExtension))
@@ -650,7 +651,7 @@ Report runStressSession()
     audio.stop();
     message.closeEditor();
 
-    const auto programChanges = processor.programChangeCount;
+    const auto programChanges = internals (processor).programChangeCount;
     const auto seed = report.seed;
     const auto seconds = report.seconds;
     report = audio.report;

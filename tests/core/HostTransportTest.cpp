@@ -1,6 +1,7 @@
 #include "support/SequencerHarness.h"
 
 #include "sequencer/StepClock.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_P (ChangeOnlyTransport, StepsStartEvery5760Samples)
     for (std::int64_t end = blockSize; end <= 6 * 48000; end += blockSize)
     {
         h.render (blockSize);
-        ASSERT_EQ (h.processor.currentStep, stepAt (end - 1, 16)) << "in the block ending at sample " << end;
+        ASSERT_EQ (internals (h.processor).currentStep, stepAt (end - 1, 16)) << "in the block ending at sample " << end;
     }
 }
 
@@ -48,8 +49,8 @@ TEST_P (ChangeOnlyTransport, SoundsExactlyAsUnderAHostThatGivesQuarterNotesEvery
     everyBlock.setStep (5, 0);
     changesOnly.setStep (9, 1, true); // a slide
     everyBlock.setStep (9, 1, true);
-    changesOnly.processor.noiseRandom.setSeed (417);
-    everyBlock.processor.noiseRandom.setSeed (417);
+    internals (changesOnly.processor).noiseRandom.setSeed (417);
+    internals (everyBlock.processor).noiseRandom.setSeed (417);
     changesOnly.playReportingOnlyChanges (tempo);
     everyBlock.play (tempo);
 
@@ -75,7 +76,7 @@ TEST_P (ChangeOnlyTransport, AStopReleasesEveryVoice)
 
     std::vector<int> heldBeforeStart;
     for (int v = 0; v < KR417Processor::numVoices; ++v)
-        if (h.processor.voices[static_cast<size_t> (v)].active)
+        if (internals (h.processor).voices[static_cast<size_t> (v)].active)
             heldBeforeStart.push_back (v);
     ASSERT_EQ (heldBeforeStart.size(), 2u);
 
@@ -84,17 +85,17 @@ TEST_P (ChangeOnlyTransport, AStopReleasesEveryVoice)
     {
         h.render (blockSize); // blocks without a report are no stop
         for (const int v : heldBeforeStart)
-            ASSERT_TRUE (h.processor.voices[static_cast<size_t> (v)].active) << "voice " << v << ", block " << block;
+            ASSERT_TRUE (internals (h.processor).voices[static_cast<size_t> (v)].active) << "voice " << v << ", block " << block;
     }
 
     h.transport.change (false, h.transport.timeInSamples);
     h.render (blockSize);
-    for (const auto& voice : h.processor.voices)
+    for (const auto& voice : internals (h.processor).voices)
         EXPECT_FALSE (voice.active);
-    EXPECT_EQ (h.processor.currentStep, -1);
+    EXPECT_EQ (internals (h.processor).currentStep, -1);
 
     h.render (blockSize); // and it stays stopped
-    EXPECT_EQ (h.processor.currentStep, -1);
+    EXPECT_EQ (internals (h.processor).currentStep, -1);
 }
 
 TEST_P (ChangeOnlyTransport, ALocateToBarThreeRestartsOnTheRightStep)
@@ -117,13 +118,13 @@ TEST_P (ChangeOnlyTransport, ALocateToBarThreeRestartsOnTheRightStep)
             h.render (blockSize);
 
         const auto target = 2 * barSamples + static_cast<std::int64_t> (c.beatInBar * 4 * stepSamples);
-        ASSERT_NE (h.processor.currentStep, stepAt (target, c.length)) << "the locate would not show";
+        ASSERT_NE (internals (h.processor).currentStep, stepAt (target, c.length)) << "the locate would not show";
 
         h.transport.change (true, target);
         for (std::int64_t played = blockSize; played <= 48000; played += blockSize)
         {
             h.render (blockSize);
-            ASSERT_EQ (h.processor.currentStep, stepAt (target + played - 1, c.length)) << played << " samples after";
+            ASSERT_EQ (internals (h.processor).currentStep, stepAt (target + played - 1, c.length)) << played << " samples after";
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "../support/ProcessorHarness.h"
-#include "core/NoiseFloor.h"
+#include "engine/NoiseFloor.h"
 #include "state/FactoryArchive.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,10 @@ std::vector<float> renderPlayStopPlay (const IdleCase& c, bool skipsQuietWork, i
     ProcessorHarness rig;
     const auto preset = FactoryArchive::readPreset (juce::String (c.preset) + ".kr417preset");
     rig.processor.applyState (*preset);
-    rig.processor.effects.setSkipsQuietWork (skipsQuietWork);
-    rig.processor.noiseRandom.setSeed (417);
-    rig.processor.patterns.seed (417);
-    rig.processor.generateRequested.exchange (true);
+    internals (rig.processor).effects.setSkipsQuietWork (skipsQuietWork);
+    internals (rig.processor).noiseRandom.setSeed (417);
+    internals (rig.processor).patterns.seed (417);
+    internals (rig.processor).generateRequested.exchange (true);
     rig.set ("seq_on", 1.0f);
     if (c.gritOff)
     {

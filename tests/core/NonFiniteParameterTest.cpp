@@ -55,7 +55,7 @@ TEST (NonFiniteParameter, ANanFromTheHostNeitherCrashesNorSilencesForGood)
         h.render (512, ProcessorHarness::noteOn (45));
         const float good = h.get (id);
 
-        h.processor.parameters.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        h.processor.parameterTree().getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
         const auto during = measure (h, 20);
         EXPECT_TRUE (during.finite);
         EXPECT_GT (during.rms, 0.01);

@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct LiveNotes : ProcessorHarness
     int voiceOf (int note) const
     {
         for (int v = 0; v < KR417Processor::numVoices; ++v)
-            if (processor.voiceNotes[static_cast<size_t> (v)].load() == note)
+            if (internals (processor).voiceNotes[static_cast<size_t> (v)].load() == note)
                 return v;
         return -1;
     }
@@ -30,19 +31,19 @@ TEST (NoteHandling, MonoFollowsOnlyTheMostRecentKey)
     h.down (45);
     h.down (50);
     h.up (45); // an older key: nothing happens
-    EXPECT_TRUE (h.processor.voices[0].active);
-    EXPECT_EQ (h.processor.voiceNotes[0].load(), 50);
+    EXPECT_TRUE (internals (h.processor).voices[0].active);
+    EXPECT_EQ (internals (h.processor).voiceNotes[0].load(), 50);
     h.up (50);
-    EXPECT_FALSE (h.processor.voices[0].active);
-    EXPECT_EQ (h.processor.voiceNotes[0].load(), -1);
+    EXPECT_FALSE (internals (h.processor).voices[0].active);
+    EXPECT_EQ (internals (h.processor).voiceNotes[0].load(), -1);
 
     h.down (45);
     h.down (50);
     h.up (50); // the newest key releases the voice although 45 is still down
-    EXPECT_FALSE (h.processor.voices[0].active);
-    EXPECT_EQ (h.processor.heldNote, -1);
+    EXPECT_FALSE (internals (h.processor).voices[0].active);
+    EXPECT_EQ (internals (h.processor).heldNote, -1);
     h.render (64);
-    EXPECT_FALSE (h.processor.voices[0].active);
+    EXPECT_FALSE (internals (h.processor).voices[0].active);
 }
 
 TEST (NoteHandling, PolyFillsVoicesInOrderThenStealsTheOldest)
@@ -56,10 +57,10 @@ TEST (NoteHandling, PolyFillsVoicesInOrderThenStealsTheOldest)
     h.down (60);
     EXPECT_EQ (h.voiceOf (60), 0);
 
-    const auto ageBefore = h.processor.voices[3].age;
+    const auto ageBefore = internals (h.processor).voices[3].age;
     h.down (43); // the same key again retriggers its own voice
     EXPECT_EQ (h.voiceOf (43), 3);
-    EXPECT_GT (h.processor.voices[3].age, ageBefore);
+    EXPECT_GT (internals (h.processor).voices[3].age, ageBefore);
 }
 
 TEST (NoteHandling, PolyTakesAFreeVoiceBeforeAReleasedButAudibleOne)
@@ -68,7 +69,7 @@ TEST (NoteHandling, PolyTakesAFreeVoiceBeforeAReleasedButAudibleOne)
     h.set ("env_r", 10.0f);
     h.down (40);
     h.up (40);
-    ASSERT_TRUE (h.processor.voices[0].isSounding());
+    ASSERT_TRUE (internals (h.processor).voices[0].isSounding());
     h.down (41);
     EXPECT_EQ (h.voiceOf (41), 1);
 }
@@ -78,11 +79,11 @@ TEST (NoteHandling, PolyOffReleasesTheExtraVoicesNextBlock)
     LiveNotes h (true);
     h.down (40);
     h.down (41);
-    ASSERT_TRUE (h.processor.voices[1].active);
+    ASSERT_TRUE (internals (h.processor).voices[1].active);
     h.set ("poly", 0.0f);
     h.render (32);
-    EXPECT_FALSE (h.processor.voices[1].active);
-    EXPECT_TRUE (h.processor.voices[0].active);
+    EXPECT_FALSE (internals (h.processor).voices[1].active);
+    EXPECT_TRUE (internals (h.processor).voices[0].active);
 }
 
 TEST (NoteHandling, VelocityAbove100Accents)
@@ -91,7 +92,7 @@ TEST (NoteHandling, VelocityAbove100Accents)
     {
         LiveNotes h (false);
         h.down (48, velocity);
-        EXPECT_EQ (h.processor.voices[0].accentTarget > 0.0f, accented) << velocity;
+        EXPECT_EQ (internals (h.processor).voices[0].accentTarget > 0.0f, accented) << velocity;
     }
 }
 
@@ -102,13 +103,13 @@ TEST (NoteHandling, WhileTheSequencerRunsLiveNotesOnlySetTheHeldNote)
     h.set ("poly", 1.0f);
     h.startTransport (120.0);
     h.render (32);
-    const auto triggers = h.processor.triggerCounter;
+    const auto triggers = internals (h.processor).triggerCounter;
 
     h.render (32, ProcessorHarness::noteOn (64));
-    EXPECT_EQ (h.processor.heldNote, 64);
-    EXPECT_EQ (h.processor.triggerCounter, triggers);
+    EXPECT_EQ (internals (h.processor).heldNote, 64);
+    EXPECT_EQ (internals (h.processor).triggerCounter, triggers);
     h.render (32, ProcessorHarness::noteOff (64));
-    EXPECT_EQ (h.processor.heldNote, -1);
+    EXPECT_EQ (internals (h.processor).heldNote, -1);
 }
 
 TEST (NoteHandling, SilentVoicesHandBackTheirKeyboardSlot)
@@ -116,11 +117,11 @@ TEST (NoteHandling, SilentVoicesHandBackTheirKeyboardSlot)
     LiveNotes h (false);
     h.set ("env_r", 0.0f);
     h.down (48);
-    h.processor.voices[0].release(); // released without the processor's wrapper
-    ASSERT_EQ (h.processor.voiceNotes[0].load(), 48);
+    internals (h.processor).voices[0].release(); // released without the processor's wrapper
+    ASSERT_EQ (internals (h.processor).voiceNotes[0].load(), 48);
     h.render (48000);
     h.render (32);
-    EXPECT_EQ (h.processor.voiceNotes[0].load(), -1);
+    EXPECT_EQ (internals (h.processor).voiceNotes[0].load(), -1);
 }
 
 // The on-screen keyboard's notes reach the next block, in the order they were played, and its
@@ -128,19 +129,19 @@ TEST (NoteHandling, SilentVoicesHandBackTheirKeyboardSlot)
 TEST (NoteHandling, OnScreenKeyboardNotesPlayInTheNextBlock)
 {
     LiveNotes h (true);
-    h.processor.keyboardState.noteOn (1, 48, 0.9f);
-    h.processor.keyboardState.noteOn (1, 55, 0.9f);
-    h.processor.keyboardState.noteOff (1, 48, 0.0f);
+    h.processor.onScreenKeyboard().noteOn (1, 48, 0.9f);
+    h.processor.onScreenKeyboard().noteOn (1, 55, 0.9f);
+    h.processor.onScreenKeyboard().noteOff (1, 48, 0.0f);
     EXPECT_EQ (h.voiceOf (48), -1); // nothing before the block
     h.render (32);
     EXPECT_EQ (h.voiceOf (48), -1);
     const int v = h.voiceOf (55);
     ASSERT_GE (v, 0);
-    EXPECT_TRUE (h.processor.voices[static_cast<size_t> (v)].accentTarget > 0.0f);
+    EXPECT_TRUE (internals (h.processor).voices[static_cast<size_t> (v)].accentTarget > 0.0f);
 
-    h.processor.keyboardState.allNotesOff (1);
+    h.processor.onScreenKeyboard().allNotesOff (1);
     h.render (32);
-    EXPECT_FALSE (h.processor.voices[static_cast<size_t> (v)].active);
+    EXPECT_FALSE (internals (h.processor).voices[static_cast<size_t> (v)].active);
 }
 
 // Clicks on the on-screen keyboard while no block runs (a suspended track, no audio device yet)
@@ -156,16 +157,16 @@ TEST (NoteHandling, KeyboardClicksWithoutBlocksLeaveNoNoteHanging)
         h.set ("fx_on", 0.0f);
         for (int i = 0; i < clicks; ++i)
         {
-            h.processor.keyboardState.noteOn (1, 36 + i % 36, 0.9f);
-            h.processor.keyboardState.allNotesOff (1); // the mouse release
+            h.processor.onScreenKeyboard().noteOn (1, 36 + i % 36, 0.9f);
+            h.processor.onScreenKeyboard().allNotesOff (1); // the mouse release
         }
         for (int block = 0; block < 8; ++block)
             h.render (512);
         h.render (48000);
         for (int v = 0; v < KR417Processor::numVoices; ++v)
         {
-            EXPECT_FALSE (h.processor.voices[static_cast<size_t> (v)].active) << "voice " << v;
-            EXPECT_EQ (h.processor.voiceNotes[static_cast<size_t> (v)].load(), -1) << "voice " << v;
+            EXPECT_FALSE (internals (h.processor).voices[static_cast<size_t> (v)].active) << "voice " << v;
+            EXPECT_EQ (internals (h.processor).voiceNotes[static_cast<size_t> (v)].load(), -1) << "voice " << v;
         }
         EXPECT_LT (h.render (512).getMagnitude (0, 0, 512), 1.0e-4f);
     }

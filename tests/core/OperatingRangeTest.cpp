@@ -73,7 +73,7 @@ TEST_P (OperatingRange, EveryPresetStaysFiniteAndBounded)
     const auto preset = FactoryArchive::readPreset (s.preset + ".kr417preset");
     ASSERT_NE (preset, nullptr);
     processor.applyState (*preset);
-    auto* poly = processor.parameters.getParameter ("poly");
+    auto* poly = processor.parameterTree().getParameter ("poly");
     poly->setValueNotifyingHost (s.poly ? 1.0f : 0.0f);
 
     FakePlayHead transport;

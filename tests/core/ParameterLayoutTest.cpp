@@ -120,7 +120,7 @@ TEST (ParameterLayout, ChoiceListsAreComplete)
     const auto layoutChoices = [] (const char* id)
     {
         KR417Processor processor;
-        return dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (id))->choices;
+        return dynamic_cast<juce::AudioParameterChoice*> (processor.parameterTree().getParameter (id))->choices;
     };
     EXPECT_EQ (layoutChoices ("seq_div").joinIntoString (","),
                "1/32t,1/32,1/16t,1/16,1/8t,1/8,1/4t,3/16,1/4,5/16,1/2t,3/8,1/2,3/4,1/1");
@@ -166,9 +166,9 @@ TEST_P (ValueTextTest, ValueToTextAndBack)
 {
     const auto& c = GetParam();
     KR417Processor processor;
-    auto* sync = processor.parameters.getParameter ("fx_sync");
+    auto* sync = processor.parameterTree().getParameter ("fx_sync");
     sync->setValueNotifyingHost (c.synced ? 1.0f : 0.0f);
-    auto* parameter = processor.parameters.getParameter (c.id);
+    auto* parameter = processor.parameterTree().getParameter (c.id);
     const float normalised = parameter->convertTo0to1 (c.value);
 
     EXPECT_EQ (parameter->getText (normalised, 0), c.text);
@@ -205,7 +205,7 @@ TEST (ValueText, TypedNumbersAreValues)
     };
     for (const auto& [id, text, expected] : typed)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.parameterTree().getParameter (id);
         EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValueForText (text)), expected, 1.0e-4f) << id << " " << text;
     }
 }

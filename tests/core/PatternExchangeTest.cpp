@@ -1,28 +1,11 @@
 #include "support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
+#include "support/WholePattern.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
-
-namespace
-{
-// Bank 2 ("seq_mode" 1) with every step sounding at one octave, so a pattern is recognisable
-// from any single step it plays.
-PatternExchange::Blob wholePatternAtOctave (int octave)
-{
-    kr417::PatternBanks banks;
-    banks.ownRhythm[2] = true;
-    for (int step = 0; step < 16; ++step)
-    {
-        banks.gates[kr417::PatternBanks::index (2, step)] = 1;
-        banks.octaves[kr417::PatternBanks::index (2, step)] = octave;
-    }
-    PatternExchange::Blob blob;
-    banks.saveToBlob (blob);
-    return blob;
-}
-} // namespace
 
 TEST (PatternExchange, ALoadIsVisibleToSaversAtOnceAndToPlaybackFromTheNextBlock)
 {
@@ -33,7 +16,7 @@ TEST (PatternExchange, ALoadIsVisibleToSaversAtOnceAndToPlaybackFromTheNextBlock
 
     h.render (8);
     PatternExchange::Blob playing;
-    h.processor.patterns.saveToBlob (playing);
+    internals (h.processor).patterns.saveToBlob (playing);
     EXPECT_EQ (playing, loaded);
     EXPECT_EQ (h.processor.currentPatternBlob(), loaded);
 }
@@ -43,10 +26,10 @@ TEST (PatternExchange, AGenerationOnTheAudioThreadReachesSavers)
     ProcessorHarness h;
     h.processor.replacePatterns (wholePatternAtOctave (0));
     h.render (8);
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.render (8);
     PatternExchange::Blob playing;
-    h.processor.patterns.saveToBlob (playing);
+    internals (h.processor).patterns.saveToBlob (playing);
     EXPECT_EQ (h.processor.currentPatternBlob(), playing);
 }
 
@@ -55,8 +38,8 @@ namespace
 // The one note that a pattern from wholePatternAtOctave plays on every step; -1 for a mix.
 int noteOfWholePattern (const KR417Processor& processor)
 {
-    const int first = processor.stepDisplay[0].note.load();
-    for (const auto& step : processor.stepDisplay)
+    const int first = internals (processor).stepDisplay[0].note.load();
+    for (const auto& step : internals (processor).stepDisplay)
         if (step.note.load() != first)
             return -1;
     return first;
@@ -110,7 +93,7 @@ TEST (PatternExchange, ConcurrentLoadsAreNeverSeenHalfDone)
         {
             ++badBlocks;
             juce::String notes;
-            for (const auto& step : h.processor.stepDisplay)
+            for (const auto& step : internals (h.processor).stepDisplay)
                 notes << step.note.load() << " ";
             ADD_FAILURE() << "block " << block << " played " << notes;
         }

@@ -1,4 +1,5 @@
 #include "../support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +27,25 @@ TEST_P (PreparedRegeneration, HandsOverWhatOneWholeGenerationGives)
     const auto& c = GetParam();
     ProcessorHarness h;
     h.render (32); // takes the default sound's patterns
-    h.processor.patterns.seed (4242);
-    h.processor.generateRequested = true;
+    internals (h.processor).patterns.seed (4242);
+    internals (h.processor).generateRequested = true;
     h.render (32); // a first regeneration; the next one is prepared from here on
     for (int b = 0; b < c.blocksBefore; ++b)
         h.render (32);
     if (c.reseedMeanwhile)
-        h.processor.patterns.seed (77);
+        internals (h.processor).patterns.seed (77);
 
-    auto expected = h.processor.patterns;
+    auto expected = internals (h.processor).patterns;
     expected.generatePatterns (0.25f);
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.render (32);
 
     EXPECT_EQ (h.processor.currentPatternBlob(), blobOf (expected));
-    EXPECT_TRUE (h.processor.patterns.rng == expected.rng) << "the engine continues from the same place";
+    EXPECT_TRUE (internals (h.processor).patterns.rng == expected.rng) << "the engine continues from the same place";
 
     // The next one, requested in the block right after, continues the same sequence.
     expected.generatePatterns (0.25f);
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.render (32);
     EXPECT_EQ (h.processor.currentPatternBlob(), blobOf (expected));
 }
@@ -65,9 +66,9 @@ TEST (PreparedRegenerationLoad, ALoadedPatternSetIsWhatTheNextRegenerationStarts
     h.render (32);
     ASSERT_EQ (h.processor.currentPatternBlob(), blobOf (loaded));
 
-    auto expected = h.processor.patterns;
+    auto expected = internals (h.processor).patterns;
     expected.generatePatterns (0.25f);
-    h.processor.generateRequested = true;
+    internals (h.processor).generateRequested = true;
     h.render (32);
     EXPECT_EQ (h.processor.currentPatternBlob(), blobOf (expected));
 }

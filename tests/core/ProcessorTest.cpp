@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,11 @@ TEST (Processor, SelectingTheCurrentProgramAgainDoesNothing)
 {
     KR417Processor processor;
     processor.setCurrentProgram (processor.getCurrentProgram());
-    EXPECT_EQ (processor.pendingProgram.load(), -1);
+    EXPECT_EQ (internals (processor).pendingProgram.load(), -1);
     EXPECT_FALSE (processor.isUpdatePending());
 
     processor.setCurrentProgram (5);
-    EXPECT_EQ (processor.pendingProgram.load(), 5);
+    EXPECT_EQ (internals (processor).pendingProgram.load(), 5);
     EXPECT_TRUE (processor.isUpdatePending());
     processor.cancelPendingUpdate();
 }
@@ -50,12 +51,12 @@ TEST (Processor, PrepareToPlayFreesEveryVoice)
     h.set ("poly", 1.0f);
     h.render (64, ProcessorHarness::noteOn (60));
     h.render (64, ProcessorHarness::noteOn (64));
-    ASSERT_TRUE (h.processor.voices[0].active);
+    ASSERT_TRUE (internals (h.processor).voices[0].active);
 
     h.processor.prepareToPlay (44100.0, 256);
-    for (const auto& voice : h.processor.voices)
+    for (const auto& voice : internals (h.processor).voices)
         EXPECT_FALSE (voice.active);
-    EXPECT_EQ (h.processor.currentStep, -1);
+    EXPECT_EQ (internals (h.processor).currentStep, -1);
 }
 
 // A note held through prepareToPlay loses its voice's note number, so no later note-off can
@@ -95,7 +96,7 @@ TEST (Processor, PrepareToPlayReleasesAVoiceThatIsSounding)
 
         // What is left is the output DC blocker's fading tail, far below hearing.
         EXPECT_LT (h.render (256).getMagnitude (0, 0, 256), 1.0e-6f);
-        for (const auto& voice : h.processor.voices)
+        for (const auto& voice : internals (h.processor).voices)
             EXPECT_TRUE (voice.isFree());
     }
 }

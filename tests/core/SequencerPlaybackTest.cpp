@@ -1,4 +1,5 @@
 #include "support/SequencerHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,16 @@ TEST (SequencerPlayback, SixteenthsAt120BpmReleaseAfterTheGateUnlessTied)
 
     h.render (4799);
     EXPECT_TRUE (h.voiceHeld());
-    EXPECT_EQ (h.processor.currentStep, 0);
+    EXPECT_EQ (internals (h.processor).currentStep, 0);
     h.render (1);
     EXPECT_FALSE (h.voiceHeld());
 
     h.render (1201); // through sample 6000, the second step
     EXPECT_TRUE (h.voiceHeld());
-    EXPECT_EQ (h.processor.currentStep, 1);
+    EXPECT_EQ (internals (h.processor).currentStep, 1);
     h.render (6000); // step 1 is held into step 2, which slides in
     EXPECT_TRUE (h.voiceHeld());
-    EXPECT_EQ (h.processor.currentStep, 2);
+    EXPECT_EQ (internals (h.processor).currentStep, 2);
 }
 
 TEST (SequencerPlayback, TheGateNeverLastsLessThanSixteenSamples)
@@ -39,11 +40,11 @@ TEST (SequencerPlayback, ATransportStartingMidStepPlaysThatStepAtOnce)
     SequencerHarness h;
     h.play (120.0, 0.1);
     h.render (1);
-    EXPECT_EQ (h.processor.currentStep, 0);
+    EXPECT_EQ (internals (h.processor).currentStep, 0);
     h.render (3599); // 0.15 beat later is sample 3600
-    EXPECT_EQ (h.processor.currentStep, 0);
+    EXPECT_EQ (internals (h.processor).currentStep, 0);
     h.render (1);
-    EXPECT_EQ (h.processor.currentStep, 1);
+    EXPECT_EQ (internals (h.processor).currentStep, 1);
 }
 
 TEST (SequencerPlayback, LengthFiveWrapsToStepZero)
@@ -55,7 +56,7 @@ TEST (SequencerPlayback, LengthFiveWrapsToStepZero)
     for (int block = 0; block < 7; ++block)
     {
         h.render (6000);
-        steps.push_back (h.processor.currentStep);
+        steps.push_back (internals (h.processor).currentStep);
     }
     EXPECT_EQ (steps, (std::vector<int> { 0, 1, 2, 3, 4, 0, 1 }));
 }
@@ -65,14 +66,14 @@ TEST (SequencerPlayback, AHeldKeyTransposesTheFollowingSteps)
     SequencerHarness h;
     h.play();
     h.render (6000);
-    const int rootNote = h.processor.stepDisplay[0].note.load();
+    const int rootNote = internals (h.processor).stepDisplay[0].note.load();
     ASSERT_GE (rootNote, 0);
     EXPECT_EQ (rootNote % 12, 0);
 
     h.render (6000, ProcessorHarness::noteOn (76)); // E, any octave
-    EXPECT_EQ (h.processor.stepDisplay[1].note.load(), rootNote + 4);
+    EXPECT_EQ (internals (h.processor).stepDisplay[1].note.load(), rootNote + 4);
     h.render (6000, ProcessorHarness::noteOff (76));
-    EXPECT_EQ (h.processor.stepDisplay[2].note.load(), rootNote);
+    EXPECT_EQ (internals (h.processor).stepDisplay[2].note.load(), rootNote);
 }
 
 TEST (SequencerPlayback, ARestReleasesAtOnceEvenWithALongGate)
@@ -85,8 +86,8 @@ TEST (SequencerPlayback, ARestReleasesAtOnceEvenWithALongGate)
     EXPECT_TRUE (h.voiceHeld());
     h.render (1);
     EXPECT_FALSE (h.voiceHeld());
-    EXPECT_EQ (h.processor.stepDisplay[1].note.load(), -1);
-    EXPECT_EQ (h.processor.stepDisplay[1].gate.load(), 0);
+    EXPECT_EQ (internals (h.processor).stepDisplay[1].note.load(), -1);
+    EXPECT_EQ (internals (h.processor).stepDisplay[1].gate.load(), 0);
 }
 
 TEST (SequencerPlayback, StoppingOrSwitchingOffReleasesEveryHeldVoice)
@@ -105,8 +106,8 @@ TEST (SequencerPlayback, StoppingOrSwitchingOffReleasesEveryHeldVoice)
             h.transport.playing = false;
         h.render (16);
         EXPECT_FALSE (h.voiceHeld());
-        EXPECT_EQ (h.processor.currentStep, -1);
-        EXPECT_EQ (h.processor.gateCountdown, -1);
+        EXPECT_EQ (internals (h.processor).currentStep, -1);
+        EXPECT_EQ (internals (h.processor).gateCountdown, -1);
     }
 }
 
@@ -123,14 +124,14 @@ TEST (SequencerPlayback, APreRollPlaysNothingBeforeTheStart)
         h.play (125.0, -period / samplesPerBeat);
 
         h.render (period);
-        EXPECT_EQ (h.processor.triggerCounter, 0) << "a step before the start, period " << period;
+        EXPECT_EQ (internals (h.processor).triggerCounter, 0) << "a step before the start, period " << period;
         EXPECT_FALSE (h.voiceHeld());
 
         h.render (1);
-        EXPECT_EQ (h.processor.currentStep, 0) << period;
+        EXPECT_EQ (internals (h.processor).currentStep, 0) << period;
         ASSERT_TRUE (h.voiceHeld());
-        EXPECT_EQ (h.processor.triggerCounter, 1) << period;
-        EXPECT_EQ (h.processor.voices[0].frequency, h.processor.voices[0].targetFrequency)
+        EXPECT_EQ (internals (h.processor).triggerCounter, 1) << period;
+        EXPECT_EQ (internals (h.processor).voices[0].frequency, internals (h.processor).voices[0].targetFrequency)
             << "step 0 glides from a stray note, period " << period;
     }
 
@@ -138,8 +139,8 @@ TEST (SequencerPlayback, APreRollPlaysNothingBeforeTheStart)
     SequencerHarness h;
     h.play (120.0, -0.3); // 7200 samples before the start
     h.render (7200);
-    EXPECT_EQ (h.processor.currentStep, -1);
-    EXPECT_EQ (h.processor.triggerCounter, 0);
+    EXPECT_EQ (internals (h.processor).currentStep, -1);
+    EXPECT_EQ (internals (h.processor).triggerCounter, 0);
     h.render (1);
-    EXPECT_EQ (h.processor.currentStep, 0);
+    EXPECT_EQ (internals (h.processor).currentStep, 0);
 }

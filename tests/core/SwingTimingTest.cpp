@@ -3,6 +3,7 @@
 #include "sequencer/StepClock.h"
 #include "support/MidiOutputCapture.h"
 #include "support/SequencerHarness.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST (Swing, SlidesIntoAndOutOfASwungStepStillGlide)
             releasedBetween = releasedBetween || ! h.voiceHeld();
         if (sample == swungOnset || sample == swungOnset + 1 || sample == std::llround (4 * step)
             || sample == std::llround (4 * step) + 1)
-            voiceNoteAt.push_back (h.processor.voices[0].note);
+            voiceNoteAt.push_back (internals (h.processor).voices[0].note);
     });
     EXPECT_FALSE (releasedBetween) << "the voice was released between the tied steps";
     ASSERT_EQ (voiceNoteAt.size(), 4u);

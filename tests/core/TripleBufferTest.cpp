@@ -1,4 +1,4 @@
-#include "core/TripleBuffer.h"
+#include "engine/TripleBuffer.h"
 
 #include <gtest/gtest.h>
 

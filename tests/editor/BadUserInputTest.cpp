@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 #include "state/FactoryArchive.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
@@ -131,7 +131,7 @@ public:
         mouse.drag (freqFaderX, 169);
         mouse.release();
         EXPECT_FLOAT_EQ (value ("vcf_freq"), 10.0f);
-        EXPECT_EQ (editor.lcdMessage, "FREQ  10.0");
+        EXPECT_EQ (editor.lcd().text(), "FREQ  10.0");
         juce::Image image (juce::Image::RGB, kr417::editorWidth, kr417::editorHeight, true);
         juce::Graphics g (image);
         editor.paint (g);
@@ -146,12 +146,12 @@ public:
         for (const auto* param : preset->getChildWithTagNameIterator ("PARAM"))
         {
             const auto id = param->getStringAttribute ("id");
-            EXPECT_NEAR (fresh.parameters.getRawParameterValue (id)->load(), param->getDoubleAttribute ("value"), 1.0e-5)
+            EXPECT_NEAR (fresh.parameterTree().getRawParameterValue (id)->load(), param->getDoubleAttribute ("value"), 1.0e-5)
                 << id;
         }
     }
 
-    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const char* id) const { return processor.parameterTree().getRawParameterValue (id)->load(); }
 
     TemporaryHome home;
     ScratchDisk documents { home.folder.getChildFile ("Documents") };
@@ -206,7 +206,7 @@ juce::String presetFolderDeletedThenRecreated (BadUserInput& test)
     const auto kept = test.preset ("303 Driver").loadFileAsString();
     test.presetFolder().deleteRecursively();
     test.changeProgramByMidi (3);
-    if (test.editor.lcdMessage.startsWith ("PC"))
+    if (test.editor.lcd().text().startsWith ("PC"))
         return "a program loaded from a deleted folder";
     test.presetFolder().createDirectory();
     test.preset ("Back").replaceWithText (kept);
@@ -272,18 +272,18 @@ TEST_P (BadUserInputCase, KeepsWorkingLosesNothingAndSaysWhatHappened)
     const auto before = filesBelow (home.folder);
 
     mouse.click (nextX, nextY);
-    EXPECT_EQ (editor.lcdMessage, juce::String (c.arrow));
+    EXPECT_EQ (editor.lcd().text(), juce::String (c.arrow));
 
-    const auto shownBefore = editor.lcdMessage;
+    const auto shownBefore = editor.lcd().text();
     changeProgramByMidi (0);
-    EXPECT_EQ (editor.lcdMessage, *c.programChange != 0 ? juce::String (c.programChange) : shownBefore);
+    EXPECT_EQ (editor.lcd().text(), *c.programChange != 0 ? juce::String (c.programChange) : shownBefore);
 
     const auto sound = processor.createStateXml();
-    EXPECT_EQ (editor.presets.saveCurrentStateAs (preset ("Mine")), juce::String (c.saveNew));
-    EXPECT_EQ (editor.presets.saveCurrentStateAs (preset ("303 Driver")), juce::String (c.saveOver));
+    EXPECT_EQ (editor.presetCommands().browser().saveCurrentStateAs (preset ("Mine")), juce::String (c.saveNew));
+    EXPECT_EQ (editor.presetCommands().browser().saveCurrentStateAs (preset ("303 Driver")), juce::String (c.saveOver));
 
     dragGrabMidi();
-    EXPECT_EQ (editor.lcdMessage, juce::String (c.drag));
+    EXPECT_EQ (editor.lcd().text(), juce::String (c.drag));
     const auto dragFile = kr417::patternMidiDragFile();
     const bool dragWanted = juce::String (c.drag) == dragged;
     ASSERT_EQ (editor.drags.size(), dragWanted ? 1u : 0u);
@@ -326,14 +326,14 @@ INSTANTIATE_TEST_SUITE_P (BadUserInput, BadUserInputCase, ::testing::ValuesIn (b
 // A choice from a menu listed before the folder was deleted finds no file, and says so.
 TEST_F (BadUserInput, AMenuChoiceFromAFolderDeletedSinceSaysSo)
 {
-    const auto menu = editor.presets.buildMenu();
+    const auto menu = editor.presetCommands().browser().buildMenu();
     ASSERT_TRUE (presetFolder().deleteRecursively());
     const auto sound = processor.createStateXml();
 
     editor.presetMenuChosen (menu, PresetBrowser::firstPresetItemId + 6);
 
-    EXPECT_EQ (editor.lcdMessage, "PRESET NOT FOUND");
-    EXPECT_EQ (editor.presetName, "303 Subtle Acc");
+    EXPECT_EQ (editor.lcd().text(), "PRESET NOT FOUND");
+    EXPECT_EQ (editor.presetCommands().presetName(), "303 Subtle Acc");
     EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (sound.get(), false));
     EXPECT_FALSE (presetFolder().exists());
 }
@@ -380,7 +380,7 @@ TEST_F (BadUserInput, ATemporaryFolderThatIsNoFolderFallsBackToTheSystems)
         temporaryVariable.set (value);
         editor.drags.clear();
         dragGrabMidi();
-        EXPECT_EQ (editor.lcdMessage, "DRAG MIDI OUT");
+        EXPECT_EQ (editor.lcd().text(), "DRAG MIDI OUT");
         ASSERT_LE (editor.drags.size(), 1u);
         EXPECT_EQ (editor.drags.size(), 1u);
         if (! editor.drags.empty())

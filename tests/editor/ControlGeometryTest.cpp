@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
-#include "editor/EmbeddedAssets.h"
-#include "editor/PanelModels.h"
-#include "editor/SkinAssets.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/skin/SkinAssets.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ TEST_F (EditorTest, HoverHighlightCoversExactlyTheCap)
     const auto& freq = kr417::faderTable[9];
     set (freq.parameterId, 5.0f);
     const auto plain = paint();
-    editor.hoveredFader = 9;
+    editor.gestureToShow().hoveredFader = 9;
     const auto hovered = paint();
     const juce::Rectangle<int> cap (freq.x, 200, kr417::faderCapWidth, kr417::faderCapHeight);
     EXPECT_TRUE (picture::sameRegion (plain, hovered, { 0, 0, kr417::editorWidth, cap.getY() }));
@@ -72,7 +72,7 @@ class KnobFrameTest : public EditorTest, public ::testing::WithParamInterface<Kn
 TEST_P (KnobFrameTest, ShowsTheNearestFrame)
 {
     const auto [normalised, frame] = GetParam();
-    processor.parameters.getParameter ("volume")->setValueNotifyingHost (normalised);
+    processor.parameterTree().getParameter ("volume")->setValueNotifyingHost (normalised);
     const auto painted = paint();
     const auto& knob = kr417::knobTable[15];
     const auto square = picture::rect (kr417::knobSquare (knob));
@@ -119,7 +119,7 @@ TEST_P (SwitchCapTest, CapSitsAtItsPosition)
                                       [&c] (const auto& e) { return juce::String (e.name) == c.name; });
     ASSERT_NE (entry, kr417::switchTable.end());
     // a gated switch lies in a section that is on: beneath it is the section layer, not the base
-    const auto& underlay = entry->gate != kr417::noSection && editor.sectionsAvailable() ? skin.sectionLowerImage
+    const auto& underlay = entry->gate != kr417::noSection && editor.panelParameters().sectionsAvailable() ? skin.sectionLowerImage
                                                                                           : skin.baseImage;
     const juce::Rectangle<int> cap (entry->capSource.x, c.capY, entry->capSource.width, entry->capSource.height);
     const juce::Point<int> source (entry->capSource.x, entry->capSource.y);

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
-#include "editor/HitAreas.h"
-#include "editor/StepView.h"
-#include "editor/StepViewLayout.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/steps/StepView.h"
+#include "editor/layout/StepViewLayout.h"
 
 #include <vector>
 
@@ -63,9 +63,9 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
 
     clickStep (4, layout::ledRowY); // the gate
     did ("STEP 5");
-    EXPECT_EQ (editor.lcdMessage.substring (0, 8), "STEP 5  ");
+    EXPECT_EQ (editor.lcd().text().substring (0, 8), "STEP 5  ");
 
-    auto* cutoff = processor.parameters.getParameter ("vcf_freq");
+    auto* cutoff = processor.parameterTree().getParameter ("vcf_freq");
     cutoff->beginChangeGesture();
     for (float v : { 0.2f, 0.4f, 0.9f })
         cutoff->setValueNotifyingHost (v); // one gesture, one entry
@@ -77,11 +77,11 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
     playBlock(); // the audio thread regenerates
     did ("RANDOMIZE");
 
-    editor.stepPreset (+1);
+    editor.presetCommands().stepPreset (+1);
     did ("PRESET");
 
     view->copy();
-    EXPECT_TRUE (editor.lcdMessage.startsWith ("COPIED  MODE "));
+    EXPECT_TRUE (editor.lcd().text().startsWith ("COPIED  MODE "));
     const auto& minor = kr417::switchTable[5]; // seq_minor_sw: a click is a gesture
     const auto minorArea = kr417::switchHitArea (minor);
     mouse.click (minorArea.x + 2, (value ("seq_minor") > 0.5f ? minor.capY[0] : minor.capY[1]) + 5);
@@ -101,7 +101,7 @@ TEST_F (EditHistoryTest, UndoAndRedoWalkAMixedSequenceByteForByte)
         view->undo();
         EXPECT_EQ (savedState(), states[k]) << "undoing " << names[k];
     }
-    EXPECT_EQ (editor.lcdMessage, "UNDO  STEP 5");
+    EXPECT_EQ (editor.lcd().text(), "UNDO  STEP 5");
     for (std::size_t k = 0; k < names.size(); ++k)
     {
         view->redo();
@@ -130,6 +130,35 @@ TEST_F (EditHistoryTest, ADoubleClickUndoesInOneStep)
     juce::Thread::sleep (juce::MouseEvent::getDoubleClickTimeout() + 50);
     mouse.click (cutoffFaderX, 189);
     EXPECT_EQ (history.entryCount(), entries + 2);
+}
+
+// A knob moves only when dragged, so a double-click's first press changes nothing: the reset is
+// an action of its own, unless the press came within a double-click's time of the turn's end.
+TEST_F (EditHistoryTest, ADoubleClickResetLongAfterATurnIsAnActionOfItsOwn)
+{
+    const auto& gate = kr417::knobTable[3];
+    ASSERT_STREQ (gate.parameterId, "seq_gate");
+    const float start = value ("seq_gate");
+    mouse.press (gate.centreX, gate.centreY);
+    mouse.drag (gate.centreX, gate.centreY - 21); // three frames up
+    mouse.release();
+    const float turned = value ("seq_gate");
+    ASSERT_NE (turned, start);
+
+    juce::Thread::sleep (juce::MouseEvent::getDoubleClickTimeout() + 50);
+    mouse.doubleClick (gate.centreX, gate.centreY);
+    const float reset = processor.parameterTree().getParameter ("seq_gate")->convertFrom0to1 (
+        processor.parameterTree().getParameter ("seq_gate")->getDefaultValue());
+    ASSERT_EQ (value ("seq_gate"), reset);
+    ASSERT_NE (reset, turned);
+
+    view->undo();
+    EXPECT_EQ (value ("seq_gate"), turned) << "the undo takes back the reset alone";
+    view->undo();
+    EXPECT_EQ (value ("seq_gate"), start);
+    view->redo();
+    view->redo();
+    EXPECT_EQ (value ("seq_gate"), reset);
 }
 
 TEST_F (EditHistoryTest, TheHistoryStaysUnderItsCeilingAfterTenThousandActions)

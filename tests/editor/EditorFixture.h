@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/KR417Processor.h"
-#include "editor/ControlTables.h"
+#include "editor/layout/ControlTables.h"
 #include "editor/KR417Editor.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/PanelGeometry.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ class RecordingEditor : public KR417Editor
 {
 public:
     using KR417Editor::KR417Editor;
+    using KR417Editor::gestureToShow;
     std::vector<juce::File> drags;
     juce::RectangleList<int> repainted; // every area the editor asked to paint again
 
@@ -23,13 +24,20 @@ protected:
     void repaintPanelArea (const PixelRect& area) override { repainted.add ({ area.x, area.y, area.width, area.height }); }
 };
 
+// The index of the panel key the mouse holds down, -1 for none.
+inline int heldKeyIndex (const KR417Editor& editor)
+{
+    const auto key = editor.keyboard().pressedKey();
+    return key ? key->index : -1;
+}
+
 // A processor with an editor, painted headless into an image that the tests read back.
 class EditorTest : public ::testing::Test
 {
 protected:
     void set (const char* id, float plainValue)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.parameterTree().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
@@ -50,7 +58,7 @@ protected:
         return image;
     }
 
-    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const char* id) const { return processor.parameterTree().getRawParameterValue (id)->load(); }
 
     KR417Processor processor;
     RecordingEditor editor { processor };

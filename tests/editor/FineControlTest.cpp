@@ -1,7 +1,8 @@
 #include "EditorFixture.h"
 
-#include "editor/ComputerKeyboard.h"
-#include "editor/PanelModels.h"
+#include "editor/input/ComputerKeyboard.h"
+#include "editor/layout/PanelModels.h"
+#include "support/EngineInternals.h"
 
 #include <set>
 
@@ -30,13 +31,13 @@ TEST_F (EditorTest, WheelNotchesMoveAFiftiethOrWithShiftAFiveHundredthAsOneGestu
 {
     set ("volume", 5.0f);
     set ("vcf_freq", 5.0f);
-    Gestures volume (processor.parameters.getParameter ("volume")), freq (processor.parameters.getParameter ("vcf_freq"));
+    Gestures volume (processor.parameterTree().getParameter ("volume")), freq (processor.parameterTree().getParameter ("vcf_freq"));
 
     mouse.wheel (volumeKnob.centreX, volumeKnob.centreY, 3.0f);
     EXPECT_NEAR (value ("volume"), 5.6f, 1.0e-5f);
     mouse.wheel (volumeKnob.centreX, volumeKnob.centreY, -1.0f, juce::ModifierKeys::shiftModifier);
     EXPECT_NEAR (value ("volume"), 5.58f, 1.0e-5f);
-    EXPECT_EQ (editor.lcdMessage, "VOLUME  5.58");
+    EXPECT_EQ (editor.lcd().text(), "VOLUME  5.58");
     EXPECT_EQ (volume.begun, 1);
     EXPECT_EQ (volume.ended, 0); // the burst goes on
 
@@ -77,7 +78,7 @@ TEST_P (ResetTest, DoubleClickResetsToTheDefaultInOneGesture)
 {
     const auto& c = GetParam();
     set (c.id, 2.0f);
-    Gestures gestures (processor.parameters.getParameter (c.id));
+    Gestures gestures (processor.parameterTree().getParameter (c.id));
     mouse.click (c.x, c.y);
     const int firstClick = gestures.begun;
     mouse.doubleClick (c.x, c.y);
@@ -95,13 +96,13 @@ TEST_F (EditorTest, ShiftOrCtrlPressedFaderDoesNotJumpAndDragsAtATenth)
     for (const auto& mods : { shift, ctrl })
     {
         set ("vcf_freq", 5.0f);
-        Gestures gestures (processor.parameters.getParameter ("vcf_freq"));
+        Gestures gestures (processor.parameterTree().getParameter ("vcf_freq"));
         mouse.press (freqX, 189, mods); // a plain press would jump to 7.5
         EXPECT_EQ (value ("vcf_freq"), 5.0f);
-        EXPECT_EQ (editor.lcdMessage, "FREQ  5");
+        EXPECT_EQ (editor.lcd().text(), "FREQ  5");
         mouse.drag (freqX, 169); // 20 pixels: a plain drag would move 2.5
         EXPECT_NEAR (value ("vcf_freq"), 5.25f, 1.0e-5f);
-        EXPECT_EQ (editor.lcdMessage, "FREQ  5.25");
+        EXPECT_EQ (editor.lcd().text(), "FREQ  5.25");
         mouse.release();
         EXPECT_EQ (gestures.begun, 1);
         EXPECT_EQ (gestures.ended, 1);
@@ -114,7 +115,7 @@ TEST_F (EditorTest, ShiftDraggedKnobTakesAnyValueAndShowsTheNearestFrame)
     mouse.press (volumeKnob.centreX, volumeKnob.centreY, shift);
     mouse.drag (volumeKnob.centreX, volumeKnob.centreY - 42); // 42 of 1050 pixels for the range
     EXPECT_NEAR (value ("volume"), 5.4f, 1.0e-4f);
-    EXPECT_EQ (editor.lcdMessage, "VOLUME  5.4");
+    EXPECT_EQ (editor.lcd().text(), "VOLUME  5.4");
     mouse.release();
 
     const auto painted = paint(); // 15 x 0.54 = 8.1: frame 8
@@ -126,18 +127,18 @@ TEST_F (EditorTest, PressWithoutMovingOrRestingThePointerShowsTheValue)
 {
     set ("volume", 26.0f / 3.0f);
     mouse.press (volumeKnob.centreX, volumeKnob.centreY);
-    EXPECT_EQ (editor.lcdMessage, "VOLUME  8.67");
-    EXPECT_EQ (editor.lcdMessageTicks, 27);
+    EXPECT_EQ (editor.lcd().text(), "VOLUME  8.67");
+    EXPECT_EQ (editor.lcd().ticksLeft(), 27);
     mouse.release();
 
-    editor.lcdMessageTicks = 0;
+    editor.lcd().expire();
     mouse.move (freqX, 200);
     for (int tick = 1; tick < ControlReadout::restTicks; ++tick)
         editor.lookForChanges();
-    EXPECT_EQ (editor.lcdMessageTicks, 0) << "not yet";
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0) << "not yet";
     editor.lookForChanges();
-    EXPECT_EQ (editor.lcdMessage, "FREQ  " + processor.parameters.getParameter ("vcf_freq")->getCurrentValueAsText());
-    EXPECT_GT (editor.lcdMessageTicks, 0);
+    EXPECT_EQ (editor.lcd().text(), "FREQ  " + processor.parameterTree().getParameter ("vcf_freq")->getCurrentValueAsText());
+    EXPECT_GT (editor.lcd().ticksLeft(), 0);
 }
 
 struct LegendCase
@@ -158,13 +159,13 @@ TEST_P (LegendTest, ALegendClickSelectsItsModelAndTheLcdNamesIt)
     const auto& c = GetParam();
     setModel (c.model == 0 ? 2 : 0);
     editor.lookForChanges();
-    Gestures gestures (processor.parameters.getParameter ("model"));
+    Gestures gestures (processor.parameterTree().getParameter ("model"));
     mouse.click (c.x, c.y);
-    EXPECT_EQ (editor.currentModel(), c.model);
+    EXPECT_EQ (editor.panelParameters().currentModel(), c.model);
     EXPECT_EQ (gestures.begun, 1);
     EXPECT_EQ (gestures.ended, 1);
     editor.lookForChanges();
-    EXPECT_EQ (editor.lcdMessage, c.message);
+    EXPECT_EQ (editor.lcd().text(), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P (Legends, LegendTest,
@@ -186,26 +187,26 @@ TEST_F (EditorTest, KeyDragPlaysLegatoAndTheMonophonicVoiceGlides)
 
     mouse.press (70, 505); // C2, white key 0
     run (40);
-    const double c2 = processor.voices[0].frequency;
+    const double c2 = internals (processor).voices[0].frequency;
     mouse.drag (102, 505); // D2, white key 1
     std::set<long> between;
     double last = c2;
     for (int b = 0; b < 200; ++b)
     {
         run (1);
-        const double f = processor.voices[0].frequency;
+        const double f = internals (processor).voices[0].frequency;
         EXPECT_GE (f, last - 1.0e-9) << "block " << b;
         last = f;
         if (f > c2 * 1.01 && f < c2 * 1.1)
             between.insert (std::lround (f * 100.0));
     }
-    EXPECT_TRUE (processor.voices[0].active);
-    EXPECT_EQ (processor.voices[0].note, 38);
+    EXPECT_TRUE (internals (processor).voices[0].active);
+    EXPECT_EQ (internals (processor).voices[0].note, 38);
     EXPECT_GT (last, c2 * 1.1); // on its way to a whole tone up
     EXPECT_GE (between.size(), 5u) << "the pitch jumped instead of gliding";
     mouse.release();
     run (1);
-    EXPECT_FALSE (processor.voices[0].active);
+    EXPECT_FALSE (internals (processor).voices[0].active);
 }
 
 // The computer keyboard, with the key states given by the test.
@@ -229,14 +230,14 @@ TEST (ComputerKeyboardTest, TrackerRowsPlayAndShiftAccentsAndOctaveKeysMove)
     EXPECT_TRUE (keyboard.keyPressed (juce::KeyPress ('z')));
     EXPECT_FALSE (keyboard.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     down = { 'z', 'u' };
-    keyboard.keysChanged (false);
+    keyboard.keysChanged ({});
     down.insert ('2');
-    keyboard.keysChanged (true);
+    keyboard.keysChanged (juce::ModifierKeys::shiftModifier);
     const std::vector<std::pair<int, int>> expectedOn { { 48, 100 }, { 71, 100 }, { 61, 127 } };
     EXPECT_EQ (notes.on, expectedOn);
 
     down.erase ('u');
-    keyboard.keysChanged (false);
+    keyboard.keysChanged ({});
     EXPECT_EQ (notes.off, std::vector<int> { 71 });
     keyboard.releaseAll(); // the focus went elsewhere
     EXPECT_EQ (notes.off.size(), 3u);
@@ -245,13 +246,13 @@ TEST (ComputerKeyboardTest, TrackerRowsPlayAndShiftAccentsAndOctaveKeysMove)
             EXPECT_FALSE (state.isNoteOn (channel, note)) << note;
 
     down.clear();
-    keyboard.keysChanged (false);
+    keyboard.keysChanged ({});
     keyboard.keyPressed (juce::KeyPress ('-'));
     EXPECT_EQ (keyboard.octaveNote(), 36);
     keyboard.keyPressed (juce::KeyPress ('='));
     keyboard.keyPressed (juce::KeyPress ('='));
     down = { 'q' };
-    keyboard.keysChanged (false);
+    keyboard.keysChanged ({});
     EXPECT_EQ (notes.on.back(), (std::pair<int, int> { 72, 100 }));
     state.removeListener (&notes);
 }

@@ -1,7 +1,11 @@
 #include "EditorFixture.h"
 
-#include "editor/KeyboardLayout.h"
-#include "editor/PanelModels.h"
+#include "editor/input/ComputerKeyboard.h"
+#include "editor/layout/KeyboardLayout.h"
+#include "editor/layout/PanelModels.h"
+#include "support/EngineInternals.h"
+
+#include <set>
 
 namespace
 {
@@ -43,21 +47,21 @@ TEST_P (KeyPressTest, PlaysTheKeyUnderThePointerUntilTheRelease)
     mouse.press (c.x, c.y);
     if (c.note < 0)
     {
-        EXPECT_EQ (editor.pressedKey, -1);
-        EXPECT_TRUE (queuedMidi (processor.keyboardState).empty());
+        EXPECT_EQ (heldKeyIndex (editor), -1);
+        EXPECT_TRUE (queuedMidi (processor.onScreenKeyboard()).empty());
         return;
     }
-    ASSERT_GE (editor.pressedKey, 0);
-    EXPECT_EQ (kr417::noteOf ({ editor.pressedKey, editor.pressedKeyIsBlack }), c.note);
-    EXPECT_EQ (queuedMidi (processor.keyboardState), std::vector<std::string> { "on " + std::to_string (c.note) + " 114" });
+    ASSERT_TRUE (editor.keyboard().pressedKey());
+    EXPECT_EQ (kr417::noteOf (*editor.keyboard().pressedKey()), c.note);
+    EXPECT_EQ (queuedMidi (processor.onScreenKeyboard()), std::vector<std::string> { "on " + std::to_string (c.note) + " 114" });
 
     mouse.drag (c.x + 1, c.y); // a drag that stays on the key plays nothing more
-    EXPECT_TRUE (queuedMidi (processor.keyboardState).empty());
+    EXPECT_TRUE (queuedMidi (processor.onScreenKeyboard()).empty());
 
     mouse.release();
-    EXPECT_EQ (editor.pressedKey, -1);
-    EXPECT_EQ (queuedMidi (processor.keyboardState), std::vector<std::string> { "off " + std::to_string (c.note) + " 0" });
-    EXPECT_FALSE (processor.keyboardState.isNoteOnForChannels (0xffff, c.note));
+    EXPECT_EQ (heldKeyIndex (editor), -1);
+    EXPECT_EQ (queuedMidi (processor.onScreenKeyboard()), std::vector<std::string> { "off " + std::to_string (c.note) + " 0" });
+    EXPECT_FALSE (processor.onScreenKeyboard().isNoteOnForChannels (0xffff, c.note));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -108,7 +112,7 @@ protected:
     // Whether the key (and its LED, where the model has them) shows its lit picture.
     bool showsLit (const juce::Image& painted, kr417::Key key)
     {
-        const auto& layout = kr417::keyboardFor (editor.sectionsAvailable());
+        const auto& layout = kr417::keyboardFor (editor.panelParameters().sectionsAvailable());
         const auto& lit = editor.currentSkin().litImage;
         bool shown = picture::sameRegion (painted, lit, picture::rect (key.black ? layout.blackKey (key.index)
                                                                                  : layout.whiteKey (key.index)));
@@ -124,10 +128,10 @@ TEST_P (LitKeysTest, HeldKeyAndSoundingVoicesLight)
     setModel (GetParam());
     const auto rest = paint();
     mouse.press (70, 500); // white key 0
-    processor.voiceNotes[0] = 37;
-    processor.voiceNotes[3] = 71;
-    processor.voiceNotes[4] = 80; // beyond the keyboard
-    processor.voiceNotes[5] = 35;
+    internals (processor).voiceNotes[0] = 37;
+    internals (processor).voiceNotes[3] = 71;
+    internals (processor).voiceNotes[4] = 80; // beyond the keyboard
+    internals (processor).voiceNotes[5] = 35;
     const auto painted = paint();
 
     EXPECT_TRUE (showsLit (painted, { 0, false }));
@@ -143,10 +147,61 @@ TEST_P (LitKeysTest, HeldKeyAndSoundingVoicesLight)
     EXPECT_EQ (litKeys, 3);
 
     mouse.release();
-    for (auto& note : processor.voiceNotes)
+    for (auto& note : internals (processor).voiceNotes)
         note = -1;
     EXPECT_TRUE (picture::sameRegion (paint(), rest, keyboard));
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LitKeysTest, ::testing::Values (0, 1, 2));
 } // namespace
+
+namespace
+{
+struct ShortcutCase
+{
+    const char* name;
+    int modifiers;
+};
+
+void PrintTo (const ShortcutCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortcutTest : public ::testing::TestWithParam<ShortcutCase>
+{
+};
+} // namespace
+
+// A key with Ctrl or Alt is a shortcut (Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo): it is left
+// to whoever takes shortcuts, plays no note (so it transposes nothing while the sequencer plays),
+// not even when the modifier is let go before the key, and moves no octave.
+TEST_P (ShortcutTest, AKeyWithAModifierPlaysNoNote)
+{
+    const juce::ModifierKeys mods (GetParam().modifiers);
+    juce::MidiKeyboardState state;
+    std::set<int> down;
+    ComputerKeyboard keyboard (state, [&] (int key) { return down.count (key) > 0; });
+
+    for (const char key : { 'z', 'y', '-', '=' })
+    {
+        EXPECT_FALSE (keyboard.keyPressed (juce::KeyPress (key, mods, 0))) << key;
+        down = { key };
+        EXPECT_FALSE (keyboard.keysChanged (mods)) << key;
+        EXPECT_FALSE (keyboard.keysChanged ({})) << key << ": the modifier let go, the key still down";
+        down.clear();
+        keyboard.keysChanged ({});
+    }
+    EXPECT_EQ (keyboard.octaveNote(), ComputerKeyboard::firstOctaveNote);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (state.isNoteOnForChannels (0xffff, note)) << note;
+
+    down = { 'z' }; // the same key alone plays
+    EXPECT_TRUE (keyboard.keyPressed (juce::KeyPress ('z')));
+    EXPECT_TRUE (keyboard.keysChanged ({}));
+    EXPECT_TRUE (state.isNoteOn (ComputerKeyboard::channel, ComputerKeyboard::firstOctaveNote));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Modifiers, ShortcutTest,
+    ::testing::Values (ShortcutCase { "ctrl", juce::ModifierKeys::ctrlModifier },
+                       ShortcutCase { "ctrl+shift", juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier },
+                       ShortcutCase { "alt", juce::ModifierKeys::altModifier },
+                       ShortcutCase { "ctrl+alt", juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier }));

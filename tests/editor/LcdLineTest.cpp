@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "state/TemporaryHome.h"
+#include "support/EngineInternals.h"
 
 namespace
 {
@@ -23,26 +24,26 @@ bool sameLcd (const juce::Image& a, const juce::Image& b) { return picture::same
 TEST_F (EditorTest, MessageStaysForTwentySevenTicksThenThePresetNameReturns)
 {
     const auto nameShown = lcdOf (editor).createCopy();
-    editor.showLcdMessage ("FREQ  7.5");
+    editor.lcd().show ("FREQ  7.5");
     const auto messageShown = lcdOf (editor).createCopy();
     ASSERT_FALSE (sameLcd (nameShown, messageShown));
 
     tick (editor, 26);
-    EXPECT_EQ (editor.lcdMessageTicks, 1);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 1);
     EXPECT_TRUE (sameLcd (lcdOf (editor), messageShown));
     tick (editor, 1);
-    EXPECT_EQ (editor.lcdMessageTicks, 0);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0);
     EXPECT_TRUE (sameLcd (lcdOf (editor), nameShown));
 }
 
 TEST_F (EditorTest, NewerMessageReplacesTheOlderAndRestartsTheCount)
 {
-    editor.showLcdMessage ("POLY  ON  -  6 VOICES");
+    editor.lcd().show ("POLY  ON  -  6 VOICES");
     tick (editor, 20);
-    editor.showLcdMessage ("(  GENERATED  )");
+    editor.lcd().show ("(  GENERATED  )");
     const auto second = lcdOf (editor).createCopy();
     tick (editor, 26);
-    EXPECT_EQ (editor.lcdMessage, "(  GENERATED  )");
+    EXPECT_EQ (editor.lcd().text(), "(  GENERATED  )");
     EXPECT_TRUE (sameLcd (lcdOf (editor), second));
     tick (editor, 1);
     EXPECT_FALSE (sameLcd (lcdOf (editor), second));
@@ -51,8 +52,8 @@ TEST_F (EditorTest, NewerMessageReplacesTheOlderAndRestartsTheCount)
 TEST_F (EditorTest, NoProgramChangeKeepsTheDefaultName)
 {
     tick (editor, 1);
-    EXPECT_EQ (editor.presetName, "303 Subtle Acc");
-    EXPECT_EQ (editor.lcdMessageTicks, 0);
+    EXPECT_EQ (editor.presetCommands().presetName(), "303 Subtle Acc");
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0);
 }
 
 // A load by program number, through the processor's own path, with its presets in a throwaway home.
@@ -73,16 +74,16 @@ TEST_F (ProgramChangeTest, OpenEditorShowsTheProgramAtItsNextTick)
 {
     KR417Editor editor (processor);
     loadProgram (4);
-    ASSERT_EQ (processor.programChangeName, "303 Blopper");
-    EXPECT_EQ (editor.presetName, "303 Subtle Acc");
+    ASSERT_EQ (internals (processor).programChangeName, "303 Blopper");
+    EXPECT_EQ (editor.presetCommands().presetName(), "303 Subtle Acc");
 
     editor.lookForChanges();
-    EXPECT_EQ (editor.presetName, "303 Blopper");
-    EXPECT_EQ (editor.lcdMessage, "PC  303 BLOPPER");
-    EXPECT_EQ (editor.lcdMessageTicks, KR417Editor::lcdMessageLifetime);
+    EXPECT_EQ (editor.presetCommands().presetName(), "303 Blopper");
+    EXPECT_EQ (editor.lcd().text(), "PC  303 BLOPPER");
+    EXPECT_EQ (editor.lcd().ticksLeft(), LcdMessage::lifetime);
 
     editor.lookForChanges();
-    EXPECT_EQ (editor.lcdMessageTicks, KR417Editor::lcdMessageLifetime - 1) << "the same change is shown once";
+    EXPECT_EQ (editor.lcd().ticksLeft(), LcdMessage::lifetime - 1) << "the same change is shown once";
 }
 
 TEST_F (ProgramChangeTest, EditorOpenedAfterTheChangeAdoptsIt)
@@ -90,8 +91,8 @@ TEST_F (ProgramChangeTest, EditorOpenedAfterTheChangeAdoptsIt)
     loadProgram (11);
     KR417Editor editor (processor);
     editor.lookForChanges();
-    EXPECT_EQ (editor.presetName, processor.programChangeName);
-    EXPECT_EQ (editor.lcdMessage, "PC  " + processor.programChangeName.toUpperCase());
+    EXPECT_EQ (editor.presetCommands().presetName(), internals (processor).programChangeName);
+    EXPECT_EQ (editor.lcd().text(), "PC  " + internals (processor).programChangeName.toUpperCase());
 }
 // A host that restores a state (a project, a preset carrying a whole state) replaces the sound:
 // the LCD stops naming the preset loaded before, in an open editor and in one opened later.
@@ -100,7 +101,7 @@ TEST_F (ProgramChangeTest, AStateRestoredByTheHostIsNamedSo)
     juce::MemoryBlock blob;
     {
         KR417Processor other;
-        other.parameters.getParameter ("model")->setValueNotifyingHost (0.0f);
+        other.parameterTree().getParameter ("model")->setValueNotifyingHost (0.0f);
         other.getStateInformation (blob);
     }
     for (const bool openedBefore : { true, false })
@@ -113,10 +114,10 @@ TEST_F (ProgramChangeTest, AStateRestoredByTheHostIsNamedSo)
         if (! openedBefore)
             editor = std::make_unique<KR417Editor> (processor);
         editor->lookForChanges();
-        EXPECT_EQ (editor->presetName, "HOST STATE");
-        editor->lcdMessageTicks = 0;
+        EXPECT_EQ (editor->presetCommands().presetName(), "HOST STATE");
+        editor->lcd().expire();
         editor->lookForChanges();
-        EXPECT_EQ (editor->presetName, "HOST STATE");
+        EXPECT_EQ (editor->presetCommands().presetName(), "HOST STATE");
     }
 
     // A program change after the restore names its preset again.
@@ -124,6 +125,6 @@ TEST_F (ProgramChangeTest, AStateRestoredByTheHostIsNamedSo)
     editor.lookForChanges();
     loadProgram (4);
     editor.lookForChanges();
-    EXPECT_EQ (editor.presetName, "303 Blopper");
+    EXPECT_EQ (editor.presetCommands().presetName(), "303 Blopper");
 }
 } // namespace

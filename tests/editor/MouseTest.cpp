@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelModels.h"
 
 // The default preset shows the TB-303 with every section off.
 namespace
@@ -26,10 +26,10 @@ TEST_P (FaderPressTest, CapJumpsToThePointerAndTheLcdShowsLabelAndValue)
 {
     const auto& c = GetParam();
     mouse.press (freqX, c.y);
-    EXPECT_EQ (editor.draggedFader, freqFader);
+    EXPECT_EQ (editor.gesture().draggedFader, freqFader);
     EXPECT_NEAR (value ("vcf_freq"), c.value, 1.0e-5f);
-    EXPECT_EQ (editor.lcdMessage, c.message);
-    EXPECT_EQ (editor.lcdMessageTicks, 27);
+    EXPECT_EQ (editor.lcd().text(), c.message);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 27);
 }
 
 // The pointer holds the cap's middle: y 169 is the top of the travel, 249 the bottom.
@@ -114,17 +114,17 @@ class KnobDragTest : public EditorTest, public ::testing::WithParamInterface<Kno
 TEST_P (KnobDragTest, SevenPixelsAFrameTruncatedTowardZero)
 {
     const auto& c = GetParam();
-    auto* volume = processor.parameters.getParameter ("volume");
+    auto* volume = processor.parameterTree().getParameter ("volume");
     volume->setValueNotifyingHost (float (c.startFrame) / 15.0f);
     const auto& knob = kr417::knobTable[volumeKnob];
 
     mouse.press (knob.centreX, knob.centreY);
-    EXPECT_EQ (editor.knobDragStartFrame, c.startFrame);
+    EXPECT_EQ (editor.gesture().knobDragStartFrame, c.startFrame);
     EXPECT_EQ (volume->getValue(), float (c.startFrame) / 15.0f); // the press alone moves nothing
     mouse.drag (knob.centreX, knob.centreY + c.dy);
 
     EXPECT_EQ (volume->getValue(), float (c.frame) / 15.0f);
-    EXPECT_EQ (editor.lcdMessage, "VOLUME  " + volume->getCurrentValueAsText());
+    EXPECT_EQ (editor.lcd().text(), "VOLUME  " + volume->getCurrentValueAsText());
 
     const auto painted = paint();
     const auto square = picture::rect (kr417::knobSquare (knob));
@@ -150,7 +150,7 @@ TEST_F (EditorTest, TheSmallSwingKnobSetsTheSwing)
     mouse.press (knob.centreX, knob.centreY);
     mouse.drag (knob.centreX, knob.centreY - 70); // ten frames up from straight: 66.7 %
     EXPECT_NEAR (value ("seq_swing"), 50.0f + 25.0f * 10.0f / 15.0f, 1.0e-4f);
-    EXPECT_EQ (editor.lcdMessage, "SWING  66.7");
+    EXPECT_EQ (editor.lcd().text(), "SWING  66.7");
     const auto after = paint();
     EXPECT_FALSE (picture::sameRegion (before, square, after, square.getPosition())) << "the knob turned";
     // A press just outside its small square is not on the knob.
@@ -162,12 +162,12 @@ TEST_F (EditorTest, TheSmallSwingKnobSetsTheSwing)
 
 TEST_F (EditorTest, KnobMessageUsesTheParametersOwnText)
 {
-    processor.parameters.getParameter ("seq_div")->setValueNotifyingHost (0.0f);
+    processor.parameterTree().getParameter ("seq_div")->setValueNotifyingHost (0.0f);
     const auto& knob = kr417::knobTable[divKnob];
     mouse.press (knob.centreX, knob.centreY);
     mouse.drag (knob.centreX, knob.centreY - 21); // frame 3: 3/15 of 0..14 snaps to "1/16"
     EXPECT_EQ (value ("seq_div"), 3.0f);
-    EXPECT_EQ (editor.lcdMessage, "DIV  1/16");
+    EXPECT_EQ (editor.lcd().text(), "DIV  1/16");
 }
 
 struct SyncedTimeCase
@@ -188,13 +188,13 @@ TEST_P (SyncedTimeTest, SyncedTimesShowANoteLength)
     const auto& c = GetParam();
     set ("fx_sync", c.sync ? 1.0f : 0.0f);
     const auto& knob = kr417::knobTable[static_cast<std::size_t> (c.knob)];
-    processor.parameters.getParameter (knob.parameterId)->setValueNotifyingHost (0.0f);
+    processor.parameterTree().getParameter (knob.parameterId)->setValueNotifyingHost (0.0f);
     mouse.press (knob.centreX, knob.centreY);
     mouse.drag (knob.centreX, knob.centreY - 21); // frame 3: raw value 2
     EXPECT_NEAR (value (knob.parameterId), 2.0f, 1.0e-5f);
     const auto text = c.sync ? juce::String (c.message)
-                             : juce::String (c.message) + processor.parameters.getParameter (knob.parameterId)->getCurrentValueAsText();
-    EXPECT_EQ (editor.lcdMessage, text);
+                             : juce::String (c.message) + processor.parameterTree().getParameter (knob.parameterId)->getCurrentValueAsText();
+    EXPECT_EQ (editor.lcd().text(), text);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, SyncedTimeTest,
@@ -206,7 +206,7 @@ TEST_F (EditorTest, SyncedTimeNamesFollowTheNearestWholeValue)
 {
     set ("fx_sync", 1.0f);
     const auto& knob = kr417::knobTable[delTimeKnob];
-    processor.parameters.getParameter ("del_time")->setValueNotifyingHost (0.0f);
+    processor.parameterTree().getParameter ("del_time")->setValueNotifyingHost (0.0f);
     mouse.press (knob.centreX, knob.centreY);
     // frame k is the raw value 10k/15, and its nearest whole value names the length
     const std::array<const char*, 16> shown { "1/32", "1/16T", "1/16T", "1/16", "1/8T", "1/8T", "1/16.", "1/8",
@@ -214,7 +214,7 @@ TEST_F (EditorTest, SyncedTimeNamesFollowTheNearestWholeValue)
     for (int frame = 0; frame < 16; ++frame)
     {
         mouse.drag (knob.centreX, knob.centreY - 7 * frame);
-        EXPECT_EQ (editor.lcdMessage, juce::String ("DEL TIME  ") + shown[static_cast<std::size_t> (frame)])
+        EXPECT_EQ (editor.lcd().text(), juce::String ("DEL TIME  ") + shown[static_cast<std::size_t> (frame)])
             << "frame " << frame;
     }
 }
@@ -236,9 +236,9 @@ TEST_P (ModelSwitchTest, ThreePositionsBehindTwoLegends)
     const auto& c = GetParam();
     setModel (c.model == 2 ? 0 : 2);
     mouse.press (773, c.y);
-    EXPECT_EQ (editor.currentModel(), c.model);
-    EXPECT_EQ (editor.draggedSwitch, 6);
-    EXPECT_EQ (editor.lcdMessageTicks, 0); // switches show no message
+    EXPECT_EQ (editor.panelParameters().currentModel(), c.model);
+    EXPECT_EQ (editor.gesture().draggedSwitch, 6);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0); // switches show no message
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, ModelSwitchTest,
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P (Rows, ModelSwitchTest,
 TEST_F (EditorTest, ModelSwitchAtItsMiddlePositionShowsTheBassboy)
 {
     mouse.click (773, 56);
-    ASSERT_EQ (editor.currentModel(), kr417::bassboyModel);
+    ASSERT_EQ (editor.panelParameters().currentModel(), kr417::bassboyModel);
     const auto painted = paint();
     const auto& skin = editor.currentSkin();
     const juce::Rectangle<int> cap (769, 50, 10, 12);
@@ -300,15 +300,15 @@ TEST_P (GatedControlTest, IgnoredWhileTheSectionIsOffLiveWhenOn)
     setAllSections (false);
     const float before = value (c.parameterId);
     mouse.move (c.x, c.y);
-    EXPECT_EQ (editor.hoveredFader, -1);
-    EXPECT_EQ (editor.hoveredSwitch, -1);
+    EXPECT_EQ (editor.gesture().hoveredFader, -1);
+    EXPECT_EQ (editor.gesture().hoveredSwitch, -1);
     mouse.click (c.x, c.y);
     EXPECT_EQ (value (c.parameterId), before);
-    EXPECT_EQ (editor.lcdMessageTicks, 0);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0);
 
     set (c.section, 1.0f);
     mouse.move (c.x, c.y);
-    EXPECT_NE (std::max (editor.hoveredFader, editor.hoveredSwitch), -1);
+    EXPECT_NE (std::max (editor.gesture().hoveredFader, editor.gesture().hoveredSwitch), -1);
     mouse.click (c.x, c.y);
     EXPECT_NE (value (c.parameterId), before);
 }
@@ -329,7 +329,7 @@ TEST_F (EditorTest, BassboyFadersWithTheirOwnParametersIgnoreTheSections)
     setAllSections (false);
     mouse.click (193, 209); // CSTEP, where the TB-303 has PWM
     EXPECT_EQ (value ("bb_cstep"), 5.0f);
-    EXPECT_EQ (editor.lcdMessage, "CSTEP  5.0");
+    EXPECT_EQ (editor.lcd().text(), "CSTEP  5.0");
     mouse.click (125, 209); // VCO MOD stays gated
     EXPECT_EQ (value ("vco_mod"), 0.0f);
 }
@@ -337,19 +337,19 @@ TEST_F (EditorTest, BassboyFadersWithTheirOwnParametersIgnoreTheSections)
 TEST_F (EditorTest, HoverTakesTheControlUnderThePointer)
 {
     mouse.move (freqX, 200);
-    EXPECT_EQ (editor.hoveredFader, freqFader);
-    EXPECT_EQ (editor.hoveredSwitch, -1);
+    EXPECT_EQ (editor.gesture().hoveredFader, freqFader);
+    EXPECT_EQ (editor.gesture().hoveredSwitch, -1);
     mouse.move (430, 157); // the area's corners
-    EXPECT_EQ (editor.hoveredFader, freqFader);
+    EXPECT_EQ (editor.gesture().hoveredFader, freqFader);
     mouse.move (447, 261);
-    EXPECT_EQ (editor.hoveredFader, freqFader);
+    EXPECT_EQ (editor.gesture().hoveredFader, freqFader);
     mouse.move (448, 261);
-    EXPECT_EQ (editor.hoveredFader, -1);
+    EXPECT_EQ (editor.gesture().hoveredFader, -1);
     mouse.move (57, 345); // sequencer ON/OFF
-    EXPECT_EQ (editor.hoveredFader, -1);
-    EXPECT_EQ (editor.hoveredSwitch, 2);
+    EXPECT_EQ (editor.gesture().hoveredFader, -1);
+    EXPECT_EQ (editor.gesture().hoveredSwitch, 2);
     mouse.move (400, 20);
-    EXPECT_EQ (editor.hoveredSwitch, -1);
+    EXPECT_EQ (editor.gesture().hoveredSwitch, -1);
 }
 
 struct SectionCase
@@ -378,14 +378,14 @@ TEST_P (SectionButtonTest, PressTogglesTheSectionAndSaysSo)
     if (c.onMessage == nullptr)
     {
         EXPECT_EQ (value (section.parameterId), 0.0f);
-        EXPECT_EQ (editor.lcdMessageTicks, 0);
+        EXPECT_EQ (editor.lcd().ticksLeft(), 0);
         return;
     }
     EXPECT_EQ (value (section.parameterId), 1.0f);
-    EXPECT_EQ (editor.lcdMessage, c.onMessage);
+    EXPECT_EQ (editor.lcd().text(), c.onMessage);
     mouse.click (button.right() - 1, button.bottom() - 1);
     EXPECT_EQ (value (section.parameterId), 0.0f);
-    EXPECT_EQ (editor.lcdMessage, c.offMessage);
+    EXPECT_EQ (editor.lcd().text(), c.offMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -402,10 +402,10 @@ TEST_F (EditorTest, PolyBadgeTogglesAtItsEdges)
 {
     mouse.click (588, 48);
     EXPECT_EQ (value ("poly"), 1.0f);
-    EXPECT_EQ (editor.lcdMessage, "POLY  ON  -  6 VOICES");
+    EXPECT_EQ (editor.lcd().text(), "POLY  ON  -  6 VOICES");
     mouse.click (620, 62);
     EXPECT_EQ (value ("poly"), 0.0f);
-    EXPECT_EQ (editor.lcdMessage, "POLY  OFF  -  MONO");
+    EXPECT_EQ (editor.lcd().text(), "POLY  OFF  -  MONO");
     mouse.click (621, 55);
     mouse.click (600, 63);
     EXPECT_EQ (value ("poly"), 0.0f);
@@ -437,7 +437,7 @@ private:
 
 TEST_F (EditorTest, FaderDragIsOneGesture)
 {
-    GestureCounter freq (*processor.parameters.getParameter ("vcf_freq"));
+    GestureCounter freq (*processor.parameterTree().getParameter ("vcf_freq"));
     mouse.press (freqX, 200);
     for (int y = 200; y > 170; y -= 5)
         mouse.drag (freqX, y);
@@ -451,7 +451,7 @@ TEST_F (EditorTest, FaderDragIsOneGesture)
 
 TEST_F (EditorTest, KnobDragIsOneGesture)
 {
-    GestureCounter volume (*processor.parameters.getParameter ("volume"));
+    GestureCounter volume (*processor.parameterTree().getParameter ("volume"));
     const auto& knob = kr417::knobTable[volumeKnob];
     mouse.press (knob.centreX, knob.centreY);
     EXPECT_EQ (volume.begun, 1);
@@ -466,9 +466,9 @@ TEST_F (EditorTest, KnobDragIsOneGesture)
 // Each click is one gesture of its own, so a host records one change and the history one step.
 TEST_F (EditorTest, SwitchesSectionsAndPolyAreOneGestureEach)
 {
-    GestureCounter seqOn (*processor.parameters.getParameter ("seq_on"));
-    GestureCounter poly (*processor.parameters.getParameter ("poly"));
-    GestureCounter lfo (*processor.parameters.getParameter ("sec_lfo"));
+    GestureCounter seqOn (*processor.parameterTree().getParameter ("seq_on"));
+    GestureCounter poly (*processor.parameterTree().getParameter ("poly"));
+    GestureCounter lfo (*processor.parameterTree().getParameter ("sec_lfo"));
     mouse.click (57, 360);
     mouse.click (600, 55);
     mouse.click (80, 110);
@@ -483,8 +483,8 @@ TEST_F (EditorTest, SwitchesSectionsAndPolyAreOneGestureEach)
 TEST_F (EditorTest, GestureClosesOnTheParameterItOpenedOnAfterAModelChange)
 {
     setModel (kr417::bassboyModel);
-    GestureCounter cstep (*processor.parameters.getParameter ("bb_cstep"));
-    GestureCounter pwm (*processor.parameters.getParameter ("pwm"));
+    GestureCounter cstep (*processor.parameterTree().getParameter ("bb_cstep"));
+    GestureCounter pwm (*processor.parameterTree().getParameter ("pwm"));
     mouse.press (193, 209);
     setModel (kr417::tb303Model); // automation during the drag
     mouse.release();
@@ -500,26 +500,26 @@ TEST_F (EditorTest, ReleaseEndsEveryKindOfPress)
                                 std::pair { 57, 340 }, std::pair { 50, 400 }, std::pair { 70, 500 } })
     {
         mouse.press (x, y);
-        EXPECT_EQ ((editor.draggedFader >= 0) + (editor.draggedKnob >= 0) + (editor.draggedSwitch >= 0)
-                       + (editor.pressedButton >= 0) + (editor.pressedKey >= 0),
+        EXPECT_EQ ((editor.gesture().draggedFader >= 0) + (editor.gesture().draggedKnob >= 0) + (editor.gesture().draggedSwitch >= 0)
+                       + (editor.gesture().pressedButton >= 0) + (heldKeyIndex (editor) >= 0),
                    1)
             << x << ", " << y;
         mouse.release();
-        for (const int member : { editor.draggedFader, editor.draggedKnob, editor.draggedSwitch, editor.pressedButton,
-                                  editor.pressedKey })
+        for (const int member : { editor.gesture().draggedFader, editor.gesture().draggedKnob, editor.gesture().draggedSwitch, editor.gesture().pressedButton,
+                                  heldKeyIndex (editor) })
             EXPECT_EQ (member, -1);
-        EXPECT_FALSE (editor.midiDragArmed);
+        EXPECT_FALSE (editor.gesture().midiDragArmed);
     }
 }
 
 TEST_F (EditorTest, PressOnNothingDoesNothing)
 {
-    const auto state = processor.parameters.copyState().toXmlString();
+    const auto state = processor.parameterTree().copyState().toXmlString();
     mouse.click (400, 20);
     mouse.click (70, 521); // below the keyboard
-    EXPECT_EQ (processor.parameters.copyState().toXmlString(), state);
-    EXPECT_EQ (editor.lcdMessageTicks, 0);
-    EXPECT_EQ (editor.pressedKey, -1);
+    EXPECT_EQ (processor.parameterTree().copyState().toXmlString(), state);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0);
+    EXPECT_EQ (heldKeyIndex (editor), -1);
 }
 
 TEST_F (EditorTest, DecayStaysLiveWhileTheEnvelopeSectionIsOff)

@@ -11,14 +11,23 @@
 // values.
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
-#include "editor/PanelGeometry.h"
-#include "editor/StepView.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/steps/StepView.h"
 
 #include <iostream>
 #include <map>
 
 namespace
 {
+// The editor with the state its gestures would leave open to the tool.
+class PictureEditor : public KR417Editor
+{
+public:
+    using KR417Editor::KR417Editor;
+    using KR417Editor::gestureToShow;
+    using KR417Editor::keyboardToShow;
+};
+
 StepView* stepViewOf (KR417Editor& editor)
 {
     for (auto* child : editor.getChildren())
@@ -42,22 +51,22 @@ bool editStep (StepView& view, const juce::String& argument)
     return true;
 }
 
-bool apply (KR417Processor& processor, KR417Editor& editor, const juce::String& command, const juce::String& argument)
+bool apply (KR417Processor& processor, PictureEditor& editor, const juce::String& command, const juce::String& argument)
 {
     if (command == "set")
     {
-        auto* parameter = processor.parameters.getParameter (argument.upToFirstOccurrenceOf ("=", false, false));
+        auto* parameter = processor.parameterTree().getParameter (argument.upToFirstOccurrenceOf ("=", false, false));
         if (parameter == nullptr)
             return false;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (argument.fromFirstOccurrenceOf ("=", false, false).getFloatValue()));
         return true;
     }
     if (command == "lcd")
-        editor.showLcdMessage (argument);
+        editor.lcd().show (argument);
     else if (command == "hover-fader")
-        editor.hoveredFader = argument.getIntValue();
+        editor.gestureToShow().hoveredFader = argument.getIntValue();
     else if (command == "held-white-key")
-        editor.pressedKey = argument.getIntValue();
+        editor.keyboardToShow().hold ({ argument.getIntValue(), false });
     else if (command == "show-steps")
         stepViewOf (editor)->showSteps (argument == "1");
     else if (command == "edit-step")
@@ -78,7 +87,7 @@ int main (int argc, char** argv)
     }
     juce::ScopedJuceInitialiser_GUI framework;
     KR417Processor processor;
-    KR417Editor editor (processor);
+    PictureEditor editor (processor);
     for (int i = 2; i < argc; i += 2)
         if (! apply (processor, editor, argv[i], juce::String::fromUTF8 (argv[i + 1])))
         {

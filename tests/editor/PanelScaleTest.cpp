@@ -1,9 +1,9 @@
 #include "EditorFixture.h"
 
-#include "editor/DisplayTicks.h"
-#include "editor/HitAreas.h"
-#include "editor/PanelPace.h"
-#include "editor/PanelSizeSetting.h"
+#include "editor/refresh/DisplayTicks.h"
+#include "editor/layout/HitAreas.h"
+#include "editor/refresh/PanelPace.h"
+#include "editor/layout/PanelSizeSetting.h"
 #include "state/BoundedInput.h"
 
 #include <cmath>
@@ -139,12 +139,12 @@ TEST_P (ScaledEditorTest, ClickAtTheScaledPointHitsTheSameControl)
     {
         const auto local = editor.getLocalPoint (&frame, onScreen (point));
         mouse.press (local.x, local.y);
-        const auto scaled = std::tuple (editor.draggedFader, editor.draggedKnob, editor.draggedSwitch, editor.pressedButton,
-                                        editor.pressedKey);
+        const auto scaled = std::tuple (editor.gesture().draggedFader, editor.gesture().draggedKnob, editor.gesture().draggedSwitch, editor.gesture().pressedButton,
+                                        heldKeyIndex (editor));
         mouse.release();
         mouse.press (point.x, point.y);
-        const auto plain = std::tuple (editor.draggedFader, editor.draggedKnob, editor.draggedSwitch, editor.pressedButton,
-                                       editor.pressedKey);
+        const auto plain = std::tuple (editor.gesture().draggedFader, editor.gesture().draggedKnob, editor.gesture().draggedSwitch, editor.gesture().pressedButton,
+                                       heldKeyIndex (editor));
         mouse.release();
         EXPECT_EQ (scaled, plain) << what << " at " << local.toString();
         EXPECT_NE (plain, std::tuple (-1, -1, -1, -1, -1)) << what;

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/StandInGlyphs.h"
+#include "editor/skin/StandInGlyphs.h"
 
 namespace
 {
@@ -16,8 +16,8 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, width + 1, boxHeight + 1, true);
         juce::Graphics g (image);
-        editor.drawPixelText (g, font, height, text, { 0, 0, width, boxHeight }, justification, colour,
-                              KR417Editor::lcdShadowColour);
+        editor.panelText().cache.draw (g, font, height, text, { 0, 0, width, boxHeight }, justification, colour,
+                              PanelText::shadowColour);
         return image;
     }
 
@@ -44,7 +44,7 @@ protected:
 
 TEST_F (PixelTextTest, TextIsOneBitWithShadowBelowRight)
 {
-    const auto image = draw (editor.lcdFont, 20.0f, "303 SUBTLE ACC", 200, 38);
+    const auto image = draw (editor.panelText().lcdFont, 20.0f, "303 SUBTLE ACC", 200, 38);
     int lit = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -64,53 +64,53 @@ TEST_F (PixelTextTest, TextIsOneBitWithShadowBelowRight)
 
 TEST_F (PixelTextTest, SameTextRendersOnce)
 {
-    draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN");
-    draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN");
-    EXPECT_EQ (editor.textImageCache.size(), 1);
-    draw (editor.lcdFont, 20.0f, "LOADED  BUBBLIN", 60);
-    EXPECT_EQ (editor.textImageCache.size(), 2) << "another box width is another entry";
+    draw (editor.panelText().lcdFont, 20.0f, "LOADED  BUBBLIN");
+    draw (editor.panelText().lcdFont, 20.0f, "LOADED  BUBBLIN");
+    EXPECT_EQ (editor.panelText().cache.size(), 1);
+    draw (editor.panelText().lcdFont, 20.0f, "LOADED  BUBBLIN", 60);
+    EXPECT_EQ (editor.panelText().cache.size(), 2) << "another box width is another entry";
 }
 
 // Whatever changes the picture of a text is part of what the cache tells apart.
 TEST_F (PixelTextTest, TheSameTextInAnotherColourPlaceOrBoxIsDrawnAsAsked)
 {
     const juce::Colour red (0xffff2020);
-    draw (editor.lcdFont, 20.0f, "C#", 60, 20);
-    EXPECT_GT (countPixels (draw (editor.lcdFont, 20.0f, "C#", 60, 20, red), red.getARGB()), 10) << "colour";
+    draw (editor.panelText().lcdFont, 20.0f, "C#", 60, 20);
+    EXPECT_GT (countPixels (draw (editor.panelText().lcdFont, 20.0f, "C#", 60, 20, red), red.getARGB()), 10) << "colour";
 
-    const int centred = litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 20)).getX();
-    const int left = litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 20, juce::Colours::white,
+    const int centred = litBounds (draw (editor.panelText().lcdFont, 20.0f, "C#", 60, 20)).getX();
+    const int left = litBounds (draw (editor.panelText().lcdFont, 20.0f, "C#", 60, 20, juce::Colours::white,
                                       juce::Justification::centredLeft)).getX();
     EXPECT_LT (left, centred) << "justification";
 
-    EXPECT_GT (litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 40)).getY(),
-               litBounds (draw (editor.lcdFont, 20.0f, "C#", 60, 20)).getY() + 5) << "box height: centred lower";
+    EXPECT_GT (litBounds (draw (editor.panelText().lcdFont, 20.0f, "C#", 60, 40)).getY(),
+               litBounds (draw (editor.panelText().lcdFont, 20.0f, "C#", 60, 20)).getY() + 5) << "box height: centred lower";
 }
 
 TEST_F (PixelTextTest, TheThreeHundredAndSecondNewTextEmptiesTheCacheFirst)
 {
     for (int i = 0; i < PixelTextCache::maxEntries; ++i)
-        draw (editor.readoutFont, 16.0f, juce::String (i));
-    EXPECT_EQ (editor.textImageCache.size(), 301);
-    draw (editor.readoutFont, 16.0f, "301");
-    EXPECT_EQ (editor.textImageCache.size(), 1);
+        draw (editor.panelText().readoutFont, 16.0f, juce::String (i));
+    EXPECT_EQ (editor.panelText().cache.size(), 301);
+    draw (editor.panelText().readoutFont, 16.0f, "301");
+    EXPECT_EQ (editor.panelText().cache.size(), 1);
 }
 
 TEST_F (PixelTextTest, ReadoutSharpIsDrawnAndNoMissingGlyphBoxShows)
 {
-    ASSERT_TRUE (fontLacksGlyph (editor.readoutFont, '#'));
-    EXPECT_FALSE (fontLacksGlyph (editor.readoutFont, 'C'));
-    EXPECT_FALSE (fontLacksGlyph (editor.lcdFont, '#'));
+    ASSERT_TRUE (fontLacksGlyph (editor.panelText().readoutFont, '#'));
+    EXPECT_FALSE (fontLacksGlyph (editor.panelText().readoutFont, 'C'));
+    EXPECT_FALSE (fontLacksGlyph (editor.panelText().lcdFont, '#'));
 
-    const auto sharp = draw (editor.readoutFont, 16.0f, "#");
+    const auto sharp = draw (editor.panelText().readoutFont, 16.0f, "#");
     EXPECT_GT (countPixels (sharp, white), 12);
-    const auto cSharp = draw (editor.readoutFont, 16.0f, "C#");
-    const auto c = draw (editor.readoutFont, 16.0f, "C");
+    const auto cSharp = draw (editor.panelText().readoutFont, 16.0f, "C#");
+    const auto c = draw (editor.panelText().readoutFont, 16.0f, "C");
     EXPECT_GT (countPixels (cSharp, white), countPixels (c, white) + 12);
 
     const juce::String missing = juce::String::charToString (0x2603); // no stand-in: stays blank
-    ASSERT_TRUE (fontLacksGlyph (editor.readoutFont, missing[0]));
-    EXPECT_EQ (countPixels (draw (editor.readoutFont, 16.0f, missing), white), 0);
+    ASSERT_TRUE (fontLacksGlyph (editor.panelText().readoutFont, missing[0]));
+    EXPECT_EQ (countPixels (draw (editor.panelText().readoutFont, 16.0f, missing), white), 0);
 }
 } // namespace
 
@@ -120,7 +120,7 @@ namespace
 // drawn as one stroke instead.
 TEST_F (PixelTextTest, ReadoutSlashIsOneUnbrokenStroke)
 {
-    const auto slash = draw (editor.readoutFont, 16.0f, "/");
+    const auto slash = draw (editor.panelText().readoutFont, 16.0f, "/");
     int top = -1, bottom = -1;
     for (int y = 0; y < slash.getHeight(); ++y)
         for (int x = 0; x < slash.getWidth(); ++x)

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {
@@ -51,10 +51,10 @@ TEST_F (SectionTest, Tb303EnvelopeOffHidesAttackSustainReleaseButNotDecay)
 
     for (const auto fader : { envA, envS, envR })
     {
-        EXPECT_FALSE (editor.isFaderActive (static_cast<int> (fader)));
+        EXPECT_FALSE (editor.panelParameters().isFaderActive (static_cast<int> (fader)));
         EXPECT_FALSE (capShows (painted, base, fader)) << kr417::faderTable[fader].label;
     }
-    EXPECT_TRUE (editor.isFaderActive (static_cast<int> (envD)));
+    EXPECT_TRUE (editor.panelParameters().isFaderActive (static_cast<int> (envD)));
     EXPECT_TRUE (capShows (painted, base, envD));
 }
 
@@ -70,7 +70,7 @@ TEST_F (SectionTest, BassboyVcoOffHidesModAndPwmSourceButKeepsCutoffStep)
     EXPECT_FALSE (capShows (painted, base, vcoMod));
     EXPECT_TRUE (picture::sameRegion (painted, base, switchSpan (pwmSourceSwitch)));
     EXPECT_TRUE (capShows (painted, base, pwmOrCutoffStep));
-    EXPECT_EQ (editor.faderParameterId (static_cast<int> (pwmOrCutoffStep)), "bb_cstep");
+    EXPECT_EQ (editor.panelParameters().faderParameterId (static_cast<int> (pwmOrCutoffStep)), "bb_cstep");
 
     set ("sec_vco", 1.0f);
     const auto expanded = paint();
@@ -89,9 +89,9 @@ TEST_F (SectionTest, Mc202HasNoSectionsToSwitch)
     const auto allOn = paint();
 
     EXPECT_TRUE (picture::sameRegion (allOff, allOn, { 0, 0, kr417::editorWidth, kr417::editorHeight }));
-    EXPECT_FALSE (editor.sectionsAvailable());
+    EXPECT_FALSE (editor.panelParameters().sectionsAvailable());
     for (int section = 0; section < 6; ++section)
-        EXPECT_FALSE (editor.isSectionOff (section));
+        EXPECT_FALSE (editor.panelParameters().isSectionOff (section));
     for (const auto& section : kr417::sectionTable)
         EXPECT_TRUE (picture::sameRegion (allOff, editor.currentSkin().baseImage, picture::rect (section.button)));
 }

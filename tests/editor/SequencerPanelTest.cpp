@@ -1,8 +1,9 @@
 #include "EditorFixture.h"
 
-#include "editor/PanelNames.h"
-#include "editor/SequencerReadouts.h"
-#include "sequencer/PatternMidiExport.h"
+#include "editor/layout/PanelNames.h"
+#include "editor/refresh/SequencerReadouts.h"
+#include "state/PatternMidiExport.h"
+#include "support/EngineInternals.h"
 
 #include <cstdlib>
 
@@ -66,8 +67,8 @@ TEST_F (EditorTest, ReadoutCellsShowTheirTextsUnderTheirKnobs)
                                           std::pair { 7, "C#" } })
         {
             const juce::Rectangle<int> box (kr417::knobTable[static_cast<std::size_t> (knob)].centreX - 25, 393, 50, 16);
-            editor.drawPixelText (g, editor.readoutFont, 16.0f, text, box, juce::Justification::centred,
-                                  juce::Colours::white, KR417Editor::lcdShadowColour);
+            editor.panelText().cache.draw (g, editor.panelText().readoutFont, 16.0f, text, box, juce::Justification::centred,
+                                  juce::Colours::white, PanelText::shadowColour);
         }
     }
     for (const int knob : { 1, 3, 4, 7 })
@@ -80,8 +81,8 @@ TEST_F (EditorTest, ReadoutCellsShowTheirTextsUnderTheirKnobs)
 
 TEST_F (EditorTest, ReadoutNamesAreTheParametersChoices)
 {
-    const auto* division = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("seq_div"));
-    const auto* key = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("seq_key"));
+    const auto* division = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterTree().getParameter ("seq_div"));
+    const auto* key = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterTree().getParameter ("seq_key"));
     ASSERT_NE (division, nullptr);
     ASSERT_NE (key, nullptr);
     EXPECT_EQ (division->choices, juce::StringArray (kr417::divisionNames.data(), int (kr417::divisionNames.size())));
@@ -90,11 +91,11 @@ TEST_F (EditorTest, ReadoutNamesAreTheParametersChoices)
 
 TEST_F (EditorTest, RandomizeRequestsNewPatternsAndSaysSo)
 {
-    processor.generateRequested = false;
+    internals (processor).generateRequested = false;
     mouse.press (50, 400);
-    EXPECT_TRUE (processor.generateRequested.load());
-    EXPECT_EQ (editor.lcdMessage, "(  GENERATED  )");
-    EXPECT_EQ (editor.lcdMessageTicks, 27);
+    EXPECT_TRUE (internals (processor).generateRequested.load());
+    EXPECT_EQ (editor.lcd().text(), "(  GENERATED  )");
+    EXPECT_EQ (editor.lcd().ticksLeft(), 27);
     EXPECT_TRUE (picture::sameRegion (paint(), editor.currentSkin().litImage, { 23, 384, 68, 38 }));
     mouse.release();
     EXPECT_TRUE (picture::sameRegion (paint(), editor.currentSkin().baseImage, { 23, 384, 68, 38 }));
@@ -131,7 +132,7 @@ protected:
 TEST_F (GrabMidiTest, MoreThanEightPixelsStartOneDragPerPress)
 {
     mouse.press (grabX, grabY);
-    EXPECT_TRUE (editor.midiDragArmed);
+    EXPECT_TRUE (editor.gesture().midiDragArmed);
     mouse.drag (grabX + 5, grabY);
     mouse.drag (grabX + 6, grabY + 6); // 8.5 pixels, taken as 8
     EXPECT_TRUE (editor.drags.empty());
@@ -140,8 +141,8 @@ TEST_F (GrabMidiTest, MoreThanEightPixelsStartOneDragPerPress)
     mouse.drag (grabX + 6, grabY + 7); // 9.2
     ASSERT_EQ (editor.drags.size(), 1u);
     EXPECT_EQ (editor.drags[0], dragFile());
-    EXPECT_EQ (editor.lcdMessage, "DRAG MIDI OUT");
-    EXPECT_FALSE (editor.midiDragArmed);
+    EXPECT_EQ (editor.lcd().text(), "DRAG MIDI OUT");
+    EXPECT_FALSE (editor.gesture().midiDragArmed);
     juce::MemoryBlock written;
     ASSERT_TRUE (dragFile().loadFileAsData (written));
     EXPECT_EQ (written, kr417::patternMidiBytes (processor.currentPatternNotes()));
@@ -162,7 +163,7 @@ TEST_F (GrabMidiTest, ReleasedWithoutMovementDoesNothing)
     mouse.drag (grabX + 20, grabY);
     EXPECT_TRUE (editor.drags.empty());
     EXPECT_FALSE (dragFile().exists());
-    EXPECT_EQ (editor.lcdMessageTicks, 0);
+    EXPECT_EQ (editor.lcd().ticksLeft(), 0);
 }
 
 TEST_F (GrabMidiTest, OnlyAPressOnGrabMidiArmsTheDrag)
@@ -182,7 +183,7 @@ TEST_F (GrabMidiTest, FileThatCannotBeWrittenIsReportedAndNotDragged)
     mouse.press (grabX, grabY);
     mouse.drag (grabX, grabY + 10);
     EXPECT_TRUE (editor.drags.empty());
-    EXPECT_EQ (editor.lcdMessage, "MIDI EXPORT FAILED");
+    EXPECT_EQ (editor.lcd().text(), "MIDI EXPORT FAILED");
     EXPECT_TRUE (dragFile().getChildFile ("keep").existsAsFile());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1); // no temporary left
 }

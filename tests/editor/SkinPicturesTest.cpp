@@ -1,11 +1,11 @@
-#include "editor/ControlTables.h"
-#include "editor/EmbeddedAssets.h"
-#include "editor/KeyboardLayout.h"
-#include "editor/PanelGeometry.h"
-#include "editor/PanelModels.h"
-#include "editor/PackedPicture.h"
-#include "editor/SkinAssets.h"
-#include "editor/StepViewLayout.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/skin/EmbeddedAssets.h"
+#include "editor/layout/KeyboardLayout.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/skin/PackedPicture.h"
+#include "editor/skin/SkinAssets.h"
+#include "editor/layout/StepViewLayout.h"
 
 #include <gtest/gtest.h>
 

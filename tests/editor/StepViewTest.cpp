@@ -1,7 +1,8 @@
 #include "EditorFixture.h"
-#include "editor/StepView.h"
-#include "editor/StepViewLayout.h"
+#include "editor/steps/StepView.h"
+#include "editor/layout/StepViewLayout.h"
 #include "support/FakePlayHead.h"
+#include "support/EngineInternals.h"
 
 namespace
 {
@@ -62,11 +63,11 @@ TEST_F (StepViewTest, LightsThePlayingStepAndRepaintsOnlyOnChange)
         playBlock();
         const bool repainted = view->refresh();
         repaints += repainted ? 1 : 0;
-        EXPECT_EQ (view->currentModel().playing, processor.currentStep);
-        if (processor.currentStep != lastStep)
+        EXPECT_EQ (view->currentModel().playing, internals (processor).currentStep);
+        if (internals (processor).currentStep != lastStep)
         {
             EXPECT_TRUE (repainted) << "block " << blocks;
-            lastStep = processor.currentStep;
+            lastStep = internals (processor).currentStep;
             ++steps;
         }
     }
@@ -87,16 +88,16 @@ TEST_F (StepViewTest, RepaintsOnlyTheStepsWhosePictureChanged)
     };
     using Areas = std::vector<juce::Rectangle<int>>;
 
-    for (int blocks = 0; blocks < 100 && processor.currentStep < 0; ++blocks)
+    for (int blocks = 0; blocks < 100 && internals (processor).currentStep < 0; ++blocks)
         playBlock();
     view->refresh();
-    const int from = processor.currentStep;
+    const int from = internals (processor).currentStep;
     ASSERT_GE (from, 0);
     recorder->areas.clear();
-    for (int blocks = 0; blocks < 100 && processor.currentStep == from; ++blocks)
+    for (int blocks = 0; blocks < 100 && internals (processor).currentStep == from; ++blocks)
         playBlock();
     ASSERT_TRUE (view->refresh());
-    const int to = processor.currentStep;
+    const int to = internals (processor).currentStep;
     EXPECT_EQ (recorder->areas, (Areas { cellArea (std::min (from, to)), cellArea (std::max (from, to)) }))
         << "from step " << from << " to " << to;
 
@@ -138,5 +139,5 @@ TEST_F (StepViewTest, AnEditMarksTheProjectChanged)
     view->changeStep (3, kr417::StepChange::accent);
     processor.removeListener (&watcher);
     EXPECT_EQ (watcher.nonParameterChanges, 1);
-    EXPECT_TRUE (editor.lcdMessage.startsWith ("STEP 4  "));
+    EXPECT_TRUE (editor.lcd().text().startsWith ("STEP 4  "));
 }

@@ -3,7 +3,7 @@
 #include "FuzzProcessor.h"
 #include "FuzzTargets.h"
 
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,5 @@
 #include "FuzzProcessor.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST (FuzzChecks, TheProbeSeesTheClippedMixOfEveryBlockBeforeTheEffects)
 {
     kr417fuzz::FuzzProcessor fuzz (48000.0, 2, 512);
     MixRecorder recorder;
-    fuzz.processor.preEffectsProbe = &recorder;
+    internals (fuzz.processor).preEffectsProbe = &recorder;
     fuzz.setPlain ("poly", 1.0f);
     fuzz.setPlain ("volume", 10.0f);
     fuzz.setPlain ("env_s", 10.0f);

@@ -1,6 +1,7 @@
 #include "FuzzProcessor.h"
 
 #include "FuzzCheck.h"
+#include "support/EngineInternals.h"
 
 #include <cmath>
 
@@ -35,21 +36,21 @@ void checkFiniteOutput (const juce::AudioBuffer<float>& buffer, int numSamples)
 FuzzProcessor::FuzzProcessor (double initialSampleRate, int channels, int maximumBlockSize)
     : storage (channels, maximumBlockSamples)
 {
-    processor.noiseRandom.setSeed (noiseSeed);
-    processor.patterns.seed (patternSeed);
+    internals (processor).noiseRandom.setSeed (noiseSeed);
+    internals (processor).patterns.seed (patternSeed);
 
     juce::AudioProcessor::BusesLayout layout;
     layout.outputBuses.add (channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     check (processor.setBusesLayout (layout), "the processor takes a mono or a stereo output");
     processor.setPlayHead (&transport);
-    processor.preEffectsProbe = &softClipBound;
+    internals (processor).preEffectsProbe = &softClipBound;
     prepare (initialSampleRate, maximumBlockSize);
 }
 
 FuzzProcessor::~FuzzProcessor()
 {
     processor.setPlayHead (nullptr);
-    processor.preEffectsProbe = nullptr;
+    internals (processor).preEffectsProbe = nullptr;
 }
 
 void FuzzProcessor::prepare (double newSampleRate, int maximumBlockSize)
@@ -69,7 +70,7 @@ void FuzzProcessor::setNormalised (int parameterIndex, float value)
 
 void FuzzProcessor::setPlain (const char* id, float plainValue)
 {
-    auto* parameter = processor.parameters.getParameter (id);
+    auto* parameter = processor.parameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
@@ -93,8 +94,8 @@ FuzzProcessor& restoredSharedProcessor (double sampleRate)
     }();
 
     shared->processor.setStateInformation (startUpState.getData(), static_cast<int> (startUpState.getSize()));
-    shared->processor.noiseRandom.setSeed (noiseSeed);
-    shared->processor.patterns.seed (patternSeed);
+    shared->internals (processor).noiseRandom.setSeed (noiseSeed);
+    shared->internals (processor).patterns.seed (patternSeed);
     if (sampleRate != shared->processor.getSampleRate())
         shared->prepare (sampleRate, 512);
     shared->transport.report ({}, false);

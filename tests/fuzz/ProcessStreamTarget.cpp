@@ -1,6 +1,7 @@
 #include "FuzzBytes.h"
 #include "FuzzProcessor.h"
 #include "FuzzTargets.h"
+#include "support/EngineInternals.h"
 
 #include <iterator>
 #include <limits>
@@ -92,9 +93,9 @@ void processStream (const std::uint8_t* data, std::size_t size)
             {
                 const int note = in.byteInRange (0, 127);
                 if ((in.byte() & 1) != 0)
-                    fuzz.processor.keyboardState.noteOn (1, note, static_cast<float> (in.byte()) / 255.0f);
+                    fuzz.processor.onScreenKeyboard().noteOn (1, note, static_cast<float> (in.byte()) / 255.0f);
                 else
-                    fuzz.processor.keyboardState.noteOff (1, note, 0.0f);
+                    fuzz.processor.onScreenKeyboard().noteOff (1, note, 0.0f);
                 break;
             }
             case 2:
@@ -114,7 +115,7 @@ void processStream (const std::uint8_t* data, std::size_t size)
             }
             case 5: fuzz.prepare (sampleRateFrom (in), in.inRange (0, FuzzProcessor::maximumBlockSamples)); break;
             case 6: fuzz.processor.loadPendingProgram(); break;
-            default: fuzz.processor.generateRequested.store (true); break;
+            default: internals (fuzz.processor).generateRequested.store (true); break;
         }
     }
     fuzz.playBlock (512, midi);

@@ -66,7 +66,7 @@ TEST (FactoryPresets, EachHoldsEveryParameterButPolyInIdOrderAndAWholeBlob)
         for (auto* child : preset->getChildIterator())
         {
             const auto id = child->getStringAttribute ("id");
-            EXPECT_NE (processor.parameters.getParameter (id), nullptr) << id;
+            EXPECT_NE (processor.parameterTree().getParameter (id), nullptr) << id;
             EXPECT_NE (id, "poly");
             EXPECT_LT (previous.compare (id), 0) << id;
             previous = id;
@@ -87,7 +87,7 @@ TEST (FactoryPresets, EachPlaysAFiniteAudibleUnclippedLoopAt125Bpm)
         ASSERT_NE (preset, nullptr);
         KR417Processor processor;
         processor.applyState (*preset);
-        EXPECT_EQ (processor.parameters.getRawParameterValue ("seq_on")->load(), 1.0f);
+        EXPECT_EQ (processor.parameterTree().getRawParameterValue ("seq_on")->load(), 1.0f);
 
         const auto levels = LoopMeter::renderBars (processor, 4, 125.0, 48000.0).levels;
         EXPECT_TRUE (levels.finite);
@@ -145,7 +145,7 @@ TEST (FactoryPresets, TheDefaultHoldsItsListedValuesAndIsTheStartUpSound)
         const auto* child = preset->getChildByAttribute ("id", id);
         ASSERT_NE (child, nullptr) << id;
         EXPECT_EQ (child->getStringAttribute ("value"), value) << id;
-        EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(), juce::String (value).getFloatValue()) << id;
+        EXPECT_EQ (processor.parameterTree().getRawParameterValue (id)->load(), juce::String (value).getFloatValue()) << id;
     }
 
     juce::MemoryOutputStream blob;

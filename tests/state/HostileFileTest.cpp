@@ -4,6 +4,7 @@
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
 #include "state/RawFileNames.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_P (HostileFiles, AProgramChangeToThemOnlyNamesTheProgram)
     processor.handleUpdateNowIfNeeded();
 
     EXPECT_EQ (processor.getCurrentProgram(), program);
-    EXPECT_EQ (processor.programChangeName, "Hostile");
+    EXPECT_EQ (internals (processor).programChangeName, "Hostile");
     EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false));
 }
 
@@ -163,7 +164,7 @@ TEST (HostileHostData, ModestNestingInsideAStateStillLoads)
     const auto read = PresetText::read (file);
     ASSERT_NE (read, nullptr);
     processor.applyState (*read);
-    EXPECT_EQ (processor.parameters.getRawParameterValue ("volume")->load(), 3.0f);
+    EXPECT_EQ (processor.parameterTree().getRawParameterValue ("volume")->load(), 3.0f);
 }
 
 // File names are bytes: every name survives decoding and encoding unchanged, and a name that is

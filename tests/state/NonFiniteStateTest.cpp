@@ -2,6 +2,7 @@
 #include "core/KR417Processor.h"
 #include "state/PresetBrowser.h"
 #include "state/PresetText.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@
 // A non-finite value never reaches a parameter, and no saved file ever holds one.
 namespace
 {
-float valueOf (KR417Processor& processor, const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+float valueOf (KR417Processor& processor, const char* id) { return processor.parameterTree().getRawParameterValue (id)->load(); }
 
 void setPlain (KR417Processor& processor, const char* id, float plain)
 {
-    auto* parameter = processor.parameters.getParameter (id);
+    auto* parameter = processor.parameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
 }
 
@@ -35,7 +36,7 @@ TEST (NonFiniteState, AValueThatIsNotFiniteCountsAsMissing)
 {
     TemporaryHome home;
     KR417Processor processor;
-    auto* resonance = processor.parameters.getParameter ("vcf_res");
+    auto* resonance = processor.parameterTree().getParameter ("vcf_res");
     const float defaultValue = resonance->convertFrom0to1 (resonance->getDefaultValue());
     for (const auto* text : nonFiniteTexts)
     {
@@ -70,7 +71,7 @@ TEST (NonFiniteState, APresetWithANanDelayLoadedByProgramChangePlaysFinite)
     midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
     processor.processBlock (buffer, midi);
     processor.loadPendingProgram();
-    ASSERT_EQ (processor.programChangeName, "0 Nan Delay");
+    ASSERT_EQ (internals (processor).programChangeName, "0 Nan Delay");
 
     midi.clear();
     midi.addEvent (juce::MidiMessage::noteOn (1, 48, static_cast<juce::uint8> (100)), 0);
@@ -93,7 +94,7 @@ TEST (NonFiniteState, NoSavedStateHoldsANonFiniteValue)
     TemporaryHome home;
     KR417Processor processor;
     for (const auto* id : { "del_mix", "vcf_freq", "fx_on", "model", "seq_mode" })
-        processor.parameters.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        processor.parameterTree().getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
     const auto state = processor.createStateXml();
     ASSERT_NE (state, nullptr);

@@ -26,7 +26,7 @@ struct BrowserFixture : ::testing::Test
         ASSERT_TRUE (PresetText::write (*state, folder.getChildFile (name + ".kr417preset")));
     }
 
-    float volume() { return processor.parameters.getRawParameterValue ("volume")->load(); }
+    float volume() { return processor.parameterTree().getRawParameterValue ("volume")->load(); }
 };
 
 struct MenuLine

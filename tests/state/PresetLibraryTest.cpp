@@ -1,6 +1,7 @@
 #include "TemporaryHome.h"
 #include "core/KR417Processor.h"
 #include "state/PresetLibrary.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST (PresetLibrary, TheDefaultSoundComesFromTheArchiveNotFromTheUsersFile)
     ASSERT_TRUE (userCopy.replaceWithText (text.replace ("\"model\" value=\"2.0\"", "\"model\" value=\"0.0\"")));
 
     KR417Processor processor;
-    EXPECT_EQ (processor.parameters.getRawParameterValue ("model")->load(), 2.0f);
+    EXPECT_EQ (processor.parameterTree().getRawParameterValue ("model")->load(), 2.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.programChangeName.isEmpty());
+    EXPECT_TRUE (internals (processor).programChangeName.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "TemporaryHome.h"
 #include "core/KR417Processor.h"
 #include "state/PresetText.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@ void sendProgramChange (KR417Processor& processor, int program)
     processor.loadPendingProgram(); // the message thread's turn
 }
 
-float volumeOf (KR417Processor& processor) { return processor.parameters.getRawParameterValue ("volume")->load(); }
+float volumeOf (KR417Processor& processor) { return processor.parameterTree().getRawParameterValue ("volume")->load(); }
 
 void setVolume (KR417Processor& processor, float plain)
 {
-    auto* volume = processor.parameters.getParameter ("volume");
+    auto* volume = processor.parameterTree().getParameter ("volume");
     volume->setValueNotifyingHost (volume->convertTo0to1 (plain));
 }
 } // namespace
@@ -83,7 +84,7 @@ TEST (ProgramSlots, TheFolderIsListedAgainOnlyWhenItMayHaveChanged)
                      .replaceWithText (folder.getChildFile ("Bubblin.kr417preset").loadFileAsString()));
     processor.prepareToPlay (48000.0, 32);
     sendProgramChange (processor, 0);
-    EXPECT_EQ (processor.programChangeName, "00 Earlier");
+    EXPECT_EQ (internals (processor).programChangeName, "00 Earlier");
 }
 
 TEST (ProgramSlots, MidiProgramChangeReloadsTheCurrentNumberWhileTheHostsSelectionDoesNot)
@@ -97,25 +98,25 @@ TEST (ProgramSlots, MidiProgramChangeReloadsTheCurrentNumberWhileTheHostsSelecti
 
     sendProgramChange (processor, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.programChangeCount, 1);
-    EXPECT_EQ (processor.programChangeName, "101 Vibes");
+    EXPECT_EQ (internals (processor).programChangeCount, 1);
+    EXPECT_EQ (internals (processor).programChangeName, "101 Vibes");
     EXPECT_FLOAT_EQ (volumeOf (processor), presetVolume);
 
     setVolume (processor, presetVolume > 5.0f ? 1.0f : 9.0f);
     processor.setCurrentProgram (0);
     processor.handleUpdateNowIfNeeded();
-    EXPECT_EQ (processor.programChangeCount, 1);
+    EXPECT_EQ (internals (processor).programChangeCount, 1);
     EXPECT_NE (volumeOf (processor), presetVolume);
 
     sendProgramChange (processor, 0);
-    EXPECT_EQ (processor.programChangeCount, 2);
+    EXPECT_EQ (internals (processor).programChangeCount, 2);
     EXPECT_FLOAT_EQ (volumeOf (processor), presetVolume);
 
     processor.setCurrentProgram (17);
     processor.handleUpdateNowIfNeeded();
     EXPECT_EQ (processor.getCurrentProgram(), 17);
-    EXPECT_EQ (processor.programChangeName, "Stacked Triangle");
-    EXPECT_EQ (processor.programChangeCount, 3);
+    EXPECT_EQ (internals (processor).programChangeName, "Stacked Triangle");
+    EXPECT_EQ (internals (processor).programChangeCount, 3);
 }
 
 TEST (ProgramSlots, ANumberPastTheListOnlyBecomesCurrent)
@@ -128,8 +129,8 @@ TEST (ProgramSlots, ANumberPastTheListOnlyBecomesCurrent)
     processor.handleUpdateNowIfNeeded();
 
     EXPECT_EQ (processor.getCurrentProgram(), 100);
-    EXPECT_EQ (processor.programChangeCount, 0);
-    EXPECT_TRUE (processor.programChangeName.isEmpty());
+    EXPECT_EQ (internals (processor).programChangeCount, 0);
+    EXPECT_TRUE (internals (processor).programChangeName.isEmpty());
     EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false));
 }
 
@@ -144,8 +145,8 @@ TEST (ProgramSlots, AnUnreadableFileStillNamesTheProgramButChangesNoSound)
     sendProgramChange (processor, 0);
 
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.programChangeName, "101 Vibes");
-    EXPECT_EQ (processor.programChangeCount, 1);
+    EXPECT_EQ (internals (processor).programChangeName, "101 Vibes");
+    EXPECT_EQ (internals (processor).programChangeCount, 1);
     EXPECT_TRUE (processor.createStateXml()->isEquivalentTo (before.get(), false));
 }
 

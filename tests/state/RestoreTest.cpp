@@ -2,6 +2,7 @@
 #include "TemporaryHome.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetText.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,12 @@ TEST (Restore, ASwitchLeftBetweenItsPositionsTakesTheSavedValue)
     TemporaryHome home;
     KR417Processor processor;
     for (const auto* id : switches)
-        processor.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+        processor.parameterTree().getParameter (id)->setValueNotifyingHost (1.0f);
     const auto saved = stateOf (processor);
     const auto expected = hostValues (processor);
 
     for (const auto* id : switches)
-        processor.parameters.getParameter (id)->setValueNotifyingHost (0.7f);
+        processor.parameterTree().getParameter (id)->setValueNotifyingHost (0.7f);
     restore (processor, saved);
 
     const auto restored = hostValues (processor);
@@ -74,7 +75,7 @@ TEST (Restore, AStateRestoreCancelsAProgramLoadStillPending)
 
     StateTestData::expectSameValues (StateTestData::parameterValues (processor), expected);
     EXPECT_EQ (processor.getCurrentProgram(), 0) << "the cancelled program never became current";
-    EXPECT_EQ (processor.programChangeCount, 0);
+    EXPECT_EQ (internals (processor).programChangeCount, 0);
 }
 
 // Any root is read; the tree keeps its own type, so what is written next reads back.
@@ -91,11 +92,11 @@ TEST (Restore, AForeignRootIsReadAndEveryFileWrittenAfterItReadsBack)
     const auto read = PresetText::read (foreign);
     ASSERT_NE (read, nullptr) << "the root tag is not checked";
     processor.applyState (*read);
-    EXPECT_EQ (processor.parameters.getRawParameterValue ("volume")->load(), 2.0f);
+    EXPECT_EQ (processor.parameterTree().getRawParameterValue ("volume")->load(), 2.0f);
 
     const auto written = processor.createStateXml();
     EXPECT_EQ (written->getTagName(), "PARAMS");
-    EXPECT_EQ (processor.parameters.state.getType().toString(), "PARAMS");
+    EXPECT_EQ (processor.parameterTree().state.getType().toString(), "PARAMS");
     const auto resaved = home.folder.getChildFile ("resaved.kr417preset");
     ASSERT_TRUE (PresetText::write (*written, resaved));
     EXPECT_NE (PresetText::read (resaved), nullptr);
@@ -110,7 +111,7 @@ TEST (Restore, AfterAProgramLoadEveryParameterComesBackFromAnyValue)
     KR417Processor processor;
     processor.setCurrentProgram (3);
     processor.handleUpdateNowIfNeeded();
-    ASSERT_EQ (processor.programChangeCount, 1) << "no program was loaded";
+    ASSERT_EQ (internals (processor).programChangeCount, 1) << "no program was loaded";
     const auto saved = stateOf (processor);
     const auto expected = hostValues (processor);
 

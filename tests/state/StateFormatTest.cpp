@@ -1,5 +1,6 @@
 #include "StateTestData.h"
 #include "state/PresetText.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST (StateFormat, RestoredPatternsReachTheAudioThread)
     destination.processBlock (buffer, midi);
 
     PatternExchange::Blob played {};
-    destination.patterns.saveToBlob (played);
+    internals (destination).patterns.saveToBlob (played);
     EXPECT_EQ (played, blob);
 }
 
@@ -67,9 +68,9 @@ TEST (StateFormat, StateElementIsTheParameterTreeWithBanksAsItsOnlyRootAttribute
     {
         EXPECT_EQ (child->getTagName(), "PARAM");
         const auto id = child->getStringAttribute ("id");
-        ASSERT_NE (processor.parameters.getParameter (id), nullptr) << id;
+        ASSERT_NE (processor.parameterTree().getParameter (id), nullptr) << id;
         EXPECT_FLOAT_EQ (static_cast<float> (child->getDoubleAttribute ("value")),
-                         processor.parameters.getRawParameterValue (id)->load())
+                         processor.parameterTree().getRawParameterValue (id)->load())
             << id;
     }
 }
@@ -78,8 +79,8 @@ TEST (StateFormat, PresetTextIsTheFrameworksDefaultFormatByteForByte)
 {
     KR417Processor processor;
     processor.replacePatterns ({});
-    processor.parameters.getParameter ("model")->setValueNotifyingHost (1.0f);
-    processor.parameters.getParameter ("vcf_res")->setValueNotifyingHost (0.5f);
+    processor.parameterTree().getParameter ("model")->setValueNotifyingHost (1.0f);
+    processor.parameterTree().getParameter ("vcf_res")->setValueNotifyingHost (0.5f);
 
     auto state = processor.createStateXml();
     ASSERT_NE (state, nullptr);
@@ -114,7 +115,7 @@ TEST (StateFormat, PresetTextIsTheFrameworksDefaultFormatByteForByte)
 TEST (StateFormat, AStateWithoutSomeParametersLeavesThemToTheFrameworkAndSetsTheRest)
 {
     KR417Processor processor;
-    processor.parameters.getParameter ("poly")->setValueNotifyingHost (1.0f);
+    processor.parameterTree().getParameter ("poly")->setValueNotifyingHost (1.0f);
     auto state = processor.createStateXml();
     ASSERT_NE (state, nullptr);
     state->removeChildElement (state->getChildByAttribute ("id", "poly"), true);
@@ -122,7 +123,7 @@ TEST (StateFormat, AStateWithoutSomeParametersLeavesThemToTheFrameworkAndSetsThe
 
     processor.applyState (*state);
 
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("volume")->load(), 3.5f);
+    EXPECT_FLOAT_EQ (processor.parameterTree().getRawParameterValue ("volume")->load(), 3.5f);
     const auto saved = processor.createStateXml();
     EXPECT_EQ (saved->getNumChildElements(), processor.getParameters().size());
     EXPECT_EQ (saved->getChildElement (saved->getNumChildElements() - 1)->getStringAttribute ("id"), "poly");
@@ -138,7 +139,7 @@ TEST (StateFormat, AStateSavedBeforeSwingExistedLoadsAsSavedAndPlaysStraight)
     ASSERT_EQ (saved->getChildByAttribute ("id", "seq_swing"), nullptr);
 
     KR417Processor processor;
-    processor.parameters.getParameter ("seq_swing")->setValueNotifyingHost (0.8f);
+    processor.parameterTree().getParameter ("seq_swing")->setValueNotifyingHost (0.8f);
     processor.applyState (*saved);
 
     int checked = 0;
@@ -146,12 +147,12 @@ TEST (StateFormat, AStateSavedBeforeSwingExistedLoadsAsSavedAndPlaysStraight)
     {
         const auto id = child->getStringAttribute ("id");
         SCOPED_TRACE (id.toStdString());
-        EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load(),
+        EXPECT_EQ (processor.parameterTree().getRawParameterValue (id)->load(),
                    static_cast<float> (child->getDoubleAttribute ("value")));
         ++checked;
     }
     EXPECT_EQ (checked, 55);
-    EXPECT_EQ (processor.parameters.getRawParameterValue ("seq_swing")->load(), 50.0f);
+    EXPECT_EQ (processor.parameterTree().getRawParameterValue ("seq_swing")->load(), 50.0f);
 }
 
 // A value with text around its number plays as the number; every save writes the number as the

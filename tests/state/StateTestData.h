@@ -32,7 +32,7 @@ inline std::map<juce::String, float> parameterValues (KR417Processor& processor)
     std::map<juce::String, float> values;
     for (auto* parameter : processor.getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            values[withId->paramID] = processor.parameters.getRawParameterValue (withId->paramID)->load();
+            values[withId->paramID] = processor.parameterTree().getRawParameterValue (withId->paramID)->load();
     return values;
 }
 

@@ -15,11 +15,11 @@ struct ProcessorHarness
 
     void set (const char* id, float plainValue)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.parameterTree().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    float get (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float get (const char* id) const { return processor.parameterTree().getRawParameterValue (id)->load(); }
 
     juce::AudioBuffer<float> render (int numSamples, juce::MidiBuffer midi = {}, int channels = 2)
     {

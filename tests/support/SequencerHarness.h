@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessorHarness.h"
+#include "support/EngineInternals.h"
 
 // A processor with the sequencer on over a known pattern: bank 2 ("seq_mode" 1) with its own
 // rhythm, sixteenths, gate 80, in C; every step a root note that sounds, unaccented and not slid,
@@ -53,5 +54,5 @@ struct SequencerHarness : ProcessorHarness
         transport.change (true, fromSample);
     }
 
-    bool voiceHeld() const { return processor.voices[0].active; }
+    bool voiceHeld() const { return internals (processor).voices[0].active; }
 };

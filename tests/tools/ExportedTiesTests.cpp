@@ -1,7 +1,8 @@
 #include "MidiCsvNotes.h"
 #include "support/ProcessorHarness.h"
 
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST (ExportedTies, EveryNoteOnHasALaterNoteOffInEveryDivisionAndLength)
     for (const auto& source : sources)
     {
         h.set ("seq_mode", source.mode);
-        for (auto& step : h.processor.stepDisplay)
+        for (auto& step : internals (h.processor).stepDisplay)
         {
             step.note = source.everyStepTied ? 36 : -1;
             step.accent = 0;

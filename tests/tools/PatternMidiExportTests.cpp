@@ -2,8 +2,9 @@
 #include "PatternFixture.h"
 #include "support/ProcessorHarness.h"
 
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 #include "sequencer/PatternMidiFile.h"
+#include "support/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,12 @@ TEST_F (ExportFixture, StoredPatternBecomesAPlainOneBarFile)
 TEST_F (ExportFixture, PlayedStepsWinOverTheStoredPatternAndRepeatToWholeBars)
 {
     h.set ("seq_length", 12.0f); // 3 quarters: four repetitions fill three bars
-    h.processor.stepDisplay[0].note = 60;
-    h.processor.stepDisplay[0].accent = 1;
-    h.processor.stepDisplay[0].gate = 1;
-    h.processor.stepDisplay[1].note = 62;
-    h.processor.stepDisplay[1].slide = 1;
-    h.processor.stepDisplay[1].gate = 1;
+    internals (h.processor).stepDisplay[0].note = 60;
+    internals (h.processor).stepDisplay[0].accent = 1;
+    internals (h.processor).stepDisplay[0].gate = 1;
+    internals (h.processor).stepDisplay[1].note = 62;
+    internals (h.processor).stepDisplay[1].slide = 1;
+    internals (h.processor).stepDisplay[1].gate = 1;
 
     ASSERT_TRUE (kr417::exportPatternMidi (h.processor.currentPatternNotes(), target));
 

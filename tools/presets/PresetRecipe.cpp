@@ -81,7 +81,7 @@ Parsed parse (const juce::String& text, KR417Processor& processor)
         }
         else if (ids.contains (key))
         {
-            const auto range = processor.parameters.getParameterRange (key);
+            const auto range = processor.parameterTree().getParameterRange (key);
             const auto number = value.getFloatValue();
             if (number < range.start || number > range.end)
                 return { std::nullopt, lineError (lineNumber, "\"" + key + "\" is out of range") };

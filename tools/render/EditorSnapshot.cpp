@@ -2,7 +2,7 @@
 
 #include "core/KR417Processor.h"
 #include "editor/KR417Editor.h"
-#include "editor/StepView.h"
+#include "editor/steps/StepView.h"
 
 juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String& presetName, bool showSteps,
                                   float scale,
@@ -10,7 +10,7 @@ juce::Result writeEditorSnapshot (KR417Processor& processor, const juce::String&
 {
     KR417Editor editor (processor);
     if (presetName.isNotEmpty())
-        editor.presetName = presetName;
+        editor.presetCommands().browser().presetName = presetName;
     for (auto* child : editor.getChildren())
         if (auto* steps = dynamic_cast<StepView*> (child))
             steps->showSteps (showSteps);

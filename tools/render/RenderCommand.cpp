@@ -14,7 +14,7 @@
 #include "WavOutput.h"
 
 #include "core/KR417Processor.h"
-#include "sequencer/PatternMidiExport.h"
+#include "state/PatternMidiExport.h"
 #include "state/CheckedFileWriter.h"
 #include "state/PendingTemporaryFiles.h"
 #include "state/PresetLibrary.h"

@@ -52,14 +52,13 @@ juce::Result setUpSound (KR417Processor& processor, const RenderOptions& options
     }
 
     for (const auto& assignment : options.assignments)
-        if (const auto set = applyParameterAssignment (processor.parameters, assignment); set.failed())
+        if (const auto set = applyParameterAssignment (processor.parameterTree(), assignment); set.failed())
             return set;
 
     // Nothing plays yet, so this thread may touch the generator; the noise floor is seeded too,
     // so that the same seed renders the same bytes.
-    processor.patterns.seed (seed);
-    processor.noiseRandom.setSeed (static_cast<juce::int64> (seed));
+    processor.seedRandomness (seed, static_cast<juce::int64> (seed));
     if (options.generate)
-        processor.generateRequested.exchange (true);
+        processor.requestGeneration();
     return juce::Result::ok();
 }

@@ -1,8 +1,8 @@
 #include "AppIcon.h"
 
 #include "SkinPalette.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelModels.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "ControlArt.h"
 #include "PictureCanvas.h"
 #include "SkinPalette.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelGeometry.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SkinPalette.h"
-#include "editor/PixelRect.h"
+#include "editor/layout/PixelRect.h"
 
 #include <juce_graphics/juce_graphics.h>
 

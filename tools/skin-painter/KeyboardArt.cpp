@@ -1,9 +1,10 @@
+#include "KeyboardArt.h"
+
 #include "ControlArt.h"
-#include "PanelPainter.h"
 #include "StepViewArt.h"
-#include "editor/ControlTables.h"
-#include "editor/KeyboardLayout.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/KeyboardLayout.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

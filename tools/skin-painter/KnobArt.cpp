@@ -1,7 +1,7 @@
 #include "KnobArt.h"
 
 #include "PictureCanvas.h"
-#include "editor/ControlTables.h"
+#include "editor/layout/ControlTables.h"
 
 #include <cmath>
 

@@ -1,8 +1,10 @@
+#include "LowerPanel.h"
+
 #include "ControlArt.h"
 #include "KnobArt.h"
-#include "PanelPainter.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
+#include "SwitchSlot.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelGeometry.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "AppIcon.h"
 #include "PictureCanvas.h"
 #include "SkinPictures.h"
-#include "editor/PackedPicture.h"
+#include "editor/skin/PackedPicture.h"
 
 #include <array>
 #include <iostream>

@@ -1,8 +1,10 @@
+#include "PanelHeader.h"
+
 #include "ControlArt.h"
-#include "PanelPainter.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
-#include "editor/PanelModels.h"
+#include "SwitchSlot.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

@@ -1,11 +1,12 @@
 #include "PanelPainter.h"
 
 #include "CapArt.h"
-#include "ControlArt.h"
+#include "KeyboardArt.h"
+#include "LowerPanel.h"
+#include "PanelHeader.h"
 #include "PictureCanvas.h"
-#include "PrintedLabels.h"
-#include "editor/ControlTables.h"
-#include "editor/PanelGeometry.h"
+#include "SynthSections.h"
+#include "editor/layout/PanelGeometry.h"
 
 juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
 {
@@ -13,6 +14,7 @@ juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
     auto& g = canvas.g;
     const PanelPrint print (g, std::move (labelFace), paletteFor (look.model));
 
+    // The parts, each painting its own region of the panel.
     paintHeader (print, look);
     paintSynthSections (print, look);
     paintSequencerAndEffects (print, look);
@@ -20,33 +22,4 @@ juce::Image paintPanel (const PanelLook& look, juce::Typeface::Ptr labelFace)
     if (look.capsAtY)
         paintCaps (g, look.model, *look.capsAtY, true, true);
     return canvas.image;
-}
-
-void paintSwitchSlot (const PanelPrint& print, std::size_t switchIndex, bool dimmed)
-{
-    const auto& entry = kr417::switchTable[switchIndex];
-    const auto& palette = print.palette;
-    const auto first = kr417::switchCapAt (entry, 0);
-    const auto last = kr417::switchCapAt (entry, entry.positions - 1);
-    const juce::Rectangle<int> slot (first.x + 1, first.y - 1, first.width - 2, last.bottom() - first.y + 2);
-    ControlArt::drawRecess (print.g, slot, dimmed ? palette.slot.interpolatedWith (palette.panel, 0.55f) : palette.slot,
-                            palette.panel);
-
-    const auto ink = dimmed ? palette.dimmedPrint : palette.print;
-    const auto legends = printedSwitchLegends (switchIndex);
-    for (int p = 0; p < entry.positions; ++p)
-    {
-        const auto cap = kr417::switchCapAt (entry, p);
-        const auto legend = legends[p];
-        if (legend.isEmpty())
-            continue;
-        juce::Rectangle<int> box;
-        const auto printed = p == 0 ? kr417::switchTopLegend (entry) : kr417::switchBottomLegend (entry);
-        if (p == 0 || p == entry.positions - 1)
-            box = { printed.x, printed.y, printed.width, printed.height };
-        else
-            box = { cap.right() + 3, cap.y + cap.height / 2 - 4, 26, 9 };
-        print.text (legend, box, 7.5f, ink,
-                    p > 0 && p < entry.positions - 1 ? juce::Justification::centredLeft : juce::Justification::centred);
-    }
 }

@@ -1,7 +1,7 @@
 #include "SkinPalette.h"
 
-#include "editor/ControlTables.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/ControlTables.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

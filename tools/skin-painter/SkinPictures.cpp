@@ -5,7 +5,7 @@
 #include "PanelPainter.h"
 #include "SmallStrips.h"
 #include "StepViewArt.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelModels.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SkinAssets.h"
+#include "editor/skin/SkinAssets.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,8 +2,8 @@
 
 #include "PictureCanvas.h"
 #include "SkinPalette.h"
-#include "editor/PanelGeometry.h"
-#include "editor/PanelModels.h"
+#include "editor/layout/PanelGeometry.h"
+#include "editor/layout/PanelModels.h"
 
 #include <array>
 

@@ -3,8 +3,8 @@
 #include "ControlArt.h"
 #include "PanelPrint.h"
 #include "PictureCanvas.h"
-#include "editor/PanelModels.h"
-#include "editor/StepViewLayout.h"
+#include "editor/layout/PanelModels.h"
+#include "editor/layout/StepViewLayout.h"
 
 namespace
 {
