@@ -145,7 +145,7 @@ TEST_P (ChangeOnlyTransport, WithoutATempoStepsRunFromTheFrameAt120BpmAndEveryNo
     {
         h.render (blockSize);
         const auto step = (end - 1) / stepAt120;
-        ASSERT_EQ (h.processor.currentStep, kr417::wrapStep (step, 16)) << "in the block ending at frame " << end;
+        ASSERT_EQ (internals (h.processor).currentStep, kr417::wrapStep (step, 16)) << "in the block ending at frame " << end;
         if (! h.voiceHeld())
             released[static_cast<size_t> (step % 64)] = true;
     }
@@ -154,7 +154,7 @@ TEST_P (ChangeOnlyTransport, WithoutATempoStepsRunFromTheFrameAt120BpmAndEveryNo
 
     h.transport.change (false, h.transport.timeInSamples);
     h.render (blockSize);
-    for (const auto& voice : h.processor.voices)
+    for (const auto& voice : internals (h.processor).voices)
         EXPECT_FALSE (voice.active);
 }
 

@@ -94,8 +94,8 @@ FuzzProcessor& restoredSharedProcessor (double sampleRate)
     }();
 
     shared->processor.setStateInformation (startUpState.getData(), static_cast<int> (startUpState.getSize()));
-    shared->internals (processor).noiseRandom.setSeed (noiseSeed);
-    shared->internals (processor).patterns.seed (patternSeed);
+    internals (shared->processor).noiseRandom.setSeed (noiseSeed);
+    internals (shared->processor).patterns.seed (patternSeed);
     if (sampleRate != shared->processor.getSampleRate())
         shared->prepare (sampleRate, 512);
     shared->transport.report ({}, false);

@@ -185,7 +185,7 @@ TEST_P (ValueText, PlaysAsTheNumberAndEverySaveWritesTheNumber)
     auto state = processor.createStateXml();
     state->getChildByAttribute ("id", "seq_gate")->setAttribute ("value", GetParam().text);
     processor.applyState (*state);
-    ASSERT_EQ (processor.parameters.getRawParameterValue ("seq_gate")->load(), 60.0f);
+    ASSERT_EQ (processor.parameterTree().getRawParameterValue ("seq_gate")->load(), 60.0f);
 
     const auto saved = processor.createStateXml();
     EXPECT_EQ (saved->getChildByAttribute ("id", "seq_gate")->getStringAttribute ("value"), "60.0");
