@@ -6,8 +6,10 @@ namespace
 // starts its desktop, which runs gsettings, and that writes into the home folder.
 bool canOpen (const juce::String& name)
 {
-    juce::DynamicLibrary x11;
-    if (! x11.open ("libX11.so.6"))
+    // Kept loaded for the process's life: Xlib leaves state behind once a display was opened, and
+    // the window's toolkit loads the same library moments later.
+    static juce::DynamicLibrary x11;
+    if (x11.getNativeHandle() == nullptr && ! x11.open ("libX11.so.6"))
         return false;
     auto* openDisplay = reinterpret_cast<void* (*) (const char*)> (x11.getFunction ("XOpenDisplay"));
     auto* closeDisplay = reinterpret_cast<int (*) (void*)> (x11.getFunction ("XCloseDisplay"));
