@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+#include <sys/stat.h>
+
 // Runs the built kr417-render as a user does, and reads what it wrote.
 namespace renderrun
 {
@@ -41,11 +45,9 @@ inline Run run (const juce::StringArray& arguments, const juce::File& home, cons
 // "home" child serves as the program's HOME.
 struct ScratchFolder
 {
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kr417-render-test", "", false)),
-          home (folder.getChildFile ("home"))
+    ScratchFolder() : folder (uniqueFolder()), home (folder.getChildFile ("home"))
     {
+        EXPECT_TRUE (folder.isDirectory()) << "no scratch folder";
         home.createDirectory();
     }
     ~ScratchFolder() { folder.deleteRecursively(); }
@@ -60,6 +62,22 @@ struct ScratchFolder
     juce::File presetFolder() const { return home.getChildFile ("Documents/KR-417 Presets"); }
 
     juce::File folder, home;
+
+private:
+    // Made at once, so that test programs running side by side never share one.
+    static juce::File uniqueFolder()
+    {
+        const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("kr417-render-test-XXXXXX")
+                                 .getFullPathName()
+                                 .toStdString();
+        std::vector<char> path (pattern.begin(), pattern.end());
+        path.push_back ('\0');
+        if (::mkdtemp (path.data()) == nullptr)
+            return {};
+        ::chmod (path.data(), 0755); // as an ordinary new folder, not mkdtemp's 0700
+        return juce::File (path.data());
+    }
 };
 
 struct Audio
